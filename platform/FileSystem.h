@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norva::platform {
+
+inline constexpr char kPathSeparator = '/';
+
+// Windows file attribute bits, the form in which packs and callers speak of
+// attributes. Read-only and directory come from the file system itself; the
+// bits it cannot hold are kept beside the file where the file system allows.
+inline constexpr uint32_t faReadOnly = 0x01;
+inline constexpr uint32_t faHidden = 0x02;
+inline constexpr uint32_t faSystem = 0x04;
+inline constexpr uint32_t faVolumeId = 0x08;
+inline constexpr uint32_t faDirectory = 0x10;
+inline constexpr uint32_t faArchive = 0x20;
+inline constexpr uint32_t faNormal = 0x80;
+
+// Pack and configuration names separate with "\"; the file system with '/'.
+std::string ToNativePath(std::string_view name);
+
+bool PathExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// A file that is not a directory.
+bool FileExists(const std::string& path);
+
+// Creates one directory level; false when it exists already or cannot be made.
+bool CreateDirectory(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RemoveDirectory(const std::string& path);
+// Renames; fails when the target name is taken, as a move on Windows does.
+bool MovePath(const std::string& from, const std::string& to);
+
+std::optional<uint32_t> GetAttributes(const std::string& path);
+bool SetAttributes(const std::string& path, uint32_t attributes);
+bool SetDosDateTime(const std::string& path, uint32_t dosDateTime);
+std::optional<uint32_t> GetDosDateTime(const std::string& path);
+
+struct DirectoryEntry {
+    std::string name;
+    uint32_t attributes = 0;
+};
+// The entries of a directory without "." and ".."; nothing when it cannot be listed.
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path);
+
+// Free bytes for an unprivileged writer on the volume that holds the path.
+std::optional<uint64_t> FreeBytes(const std::string& path);
+
+// An absolute, lexically normalised form of the path (links are not resolved).
+std::string FullPath(const std::string& path);
+
+} // namespace norva::platform

@@ -1,0 +1,39 @@
+#include "platform/DosTime.h"
+
+namespace norva::platform {
+
+std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
+{
+    const uint32_t date = dosDateTime >> 16;
+    const uint32_t time = dosDateTime & 0xFFFF;
+    std::tm local{};
+    local.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
+    local.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+    local.tm_mday = static_cast<int>(date & 0x1F);
+    local.tm_hour = static_cast<int>((time >> 11) & 0x1F);
+    local.tm_min = static_cast<int>((time >> 5) & 0x3F);
+    local.tm_sec = static_cast<int>(time & 0x1F) * 2;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+uint32_t DosDateTimeFromUnixTime(std::time_t time)
+{
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr)
+        return 0;
+    int year = local.tm_year + 1900;
+    if (year < 1980)
+        return (0u << 25) | (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00, the earliest DOS time
+    if (year > 2107)
+        year = 2107;
+    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) |
+                          (static_cast<uint32_t>(local.tm_mon + 1) << 5) |
+                          static_cast<uint32_t>(local.tm_mday);
+    const uint32_t clock = (static_cast<uint32_t>(local.tm_hour) << 11) |
+                           (static_cast<uint32_t>(local.tm_min) << 5) |
+                           static_cast<uint32_t>(local.tm_sec / 2);
+    return (date << 16) | clock;
+}
+
+} // namespace norva::platform

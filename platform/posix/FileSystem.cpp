@@ -1,0 +1,201 @@
+#include "platform/FileSystem.h"
+
+#include "platform/DosTime.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace norva::platform {
+
+namespace {
+
+// Where the attribute bits that a POSIX mode cannot express are kept.
+constexpr const char* kAttributeXattr = "user.norva.attributes";
+constexpr uint32_t kModeBits = faReadOnly | faDirectory | faNormal;
+
+bool Stat(const std::string& path, struct stat& info)
+{
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+uint32_t StoredAttributes(const std::string& path)
+{
+    uint32_t stored = 0;
+    const ssize_t n = ::getxattr(path.c_str(), kAttributeXattr, &stored, sizeof stored);
+    return n == static_cast<ssize_t>(sizeof stored) ? stored & ~kModeBits : 0;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+uint32_t AttributesOf(const std::string& path, const struct stat& info)
+{
+    uint32_t attributes = StoredAttributes(path);
+    if (S_ISDIR(info.st_mode))
+        attributes |= faDirectory;
+    else if ((info.st_mode & S_IWUSR) == 0)
+        attributes |= faReadOnly;
+    const std::string base = BaseName(path);
+    if (base.size() > 1 && base[0] == '.' && base != "..")
+        attributes |= faHidden;
+    return attributes == 0 ? faNormal : attributes;
+}
+
+} // namespace
+
+std::string ToNativePath(std::string_view name)
+{
+    std::string path(name);
+    for (char& c : path) {
+        if (c == '\\')
+            c = kPathSeparator;
+    }
+    return path;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && Stat(path, info);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && Stat(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && Stat(path, info) && !S_ISDIR(info.st_mode);
+}
+
+bool CreateDirectory(const std::string& path)
+{
+    return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
+
+bool RemoveDirectory(const std::string& path)
+{
+    return !path.empty() && ::rmdir(path.c_str()) == 0;
+}
+
+bool MovePath(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty())
+        return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace flag: refuse a taken name ourselves.
+    if (PathExists(to))
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::optional<uint32_t> GetAttributes(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info))
+        return std::nullopt;
+    return AttributesOf(path, info);
+}
+
+bool SetAttributes(const std::string& path, uint32_t attributes)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info))
+        return false;
+    const bool directory = S_ISDIR(info.st_mode);
+    // A read-only directory keeps its write bits: files still have to be put into it.
+    const uint32_t extra = attributes & ~kModeBits & ~(directory ? 0u : faReadOnly);
+    const uint32_t withDirectoryReadOnly = extra | (directory ? attributes & faReadOnly : 0u);
+    if (withDirectoryReadOnly != 0)
+        ::setxattr(path.c_str(), kAttributeXattr, &withDirectoryReadOnly, sizeof withDirectoryReadOnly, 0);
+    else
+        ::removexattr(path.c_str(), kAttributeXattr);
+    if (directory)
+        return true;
+    mode_t mode = info.st_mode & 07777;
+    if (attributes & faReadOnly)
+        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    return ::chmod(path.c_str(), mode) == 0;
+}
+
+bool SetDosDateTime(const std::string& path, uint32_t dosDateTime)
+{
+    const timespec when{UnixTimeFromDosDateTime(dosDateTime), 0};
+    const timespec times[2] = {when, when};
+    return !path.empty() && ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+std::optional<uint32_t> GetDosDateTime(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info))
+        return std::nullopt;
+    return DosDateTimeFromUnixTime(info.st_mtime);
+}
+
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr)
+        return std::nullopt;
+    std::vector<DirectoryEntry> entries;
+    std::string prefix = path;
+    if (!prefix.empty() && prefix.back() != kPathSeparator)
+        prefix += kPathSeparator;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        const std::string full = prefix + name;
+        const uint32_t attributes = ::lstat(full.c_str(), &info) == 0 ? AttributesOf(full, info) : faNormal;
+        entries.push_back({name, attributes});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+std::optional<uint64_t> FreeBytes(const std::string& path)
+{
+    struct statvfs info {};
+    if (path.empty() || ::statvfs(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
+}
+
+std::string FullPath(const std::string& path)
+{
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    std::string full = absolute.lexically_normal().string();
+    if (full.size() > 1 && full.back() == kPathSeparator)
+        full.pop_back();
+    return full;
+}
+
+} // namespace norva::platform
