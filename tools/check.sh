@@ -29,7 +29,7 @@ for target in build-fuzz/bin/fuzz-*; do
   name=$(basename "$target")
   corpus="build-fuzz/corpus/$name"
   mkdir -p "$corpus"
-  seeds="build-fuzz/seeds/$name"
+  seeds="tests/fuzz/${name#fuzz-}/seeds"
   echo "-- $name for ${fuzz_seconds}s"
   "$target" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) \
     >"build-fuzz/$name.log" 2>&1 || { tail -n 60 "build-fuzz/$name.log"; exit 1; }
