@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace norva::platform {
+
+// Replaces the whole contents of a file: the bytes go to a fresh file beside
+// it, reach the disk, and only then take the file's name. A failure (missing
+// folder, full disk, read-only file) answers false and leaves the old file as
+// it was. A read-only file (no owner write bit) is refused even where the
+// caller's privileges would allow the replacement, as the attribute means.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+} // namespace norva::platform

@@ -1,0 +1,193 @@
+#include "platform/MachineStore.h"
+
+#include "platform/AtomicFile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace norva::platform {
+
+namespace {
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+std::string StoreRoot()
+{
+    const char* overridden = std::getenv("NORVA_MACHINE_STORE");
+    return overridden != nullptr && *overridden != '\0' ? overridden : "/var/lib/norva-setup/registry";
+}
+
+std::string Escape(const std::string& text, bool isName)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '%' || c == '\n' || c == '\r' || (isName && c == '=')) {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string Unescape(const std::string& text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+// The key names a file directly in the store's root: every byte outside a small
+// safe set is escaped, so no key can reach outside the root or clash with
+// another one that differs only in Latin letter case.
+std::string KeyFile(const std::string& key)
+{
+    std::string file;
+    size_t start = 0;
+    while (start <= key.size()) {
+        size_t end = key.find('\\', start);
+        if (end == std::string::npos)
+            end = key.size();
+        if (end > start) {
+            if (!file.empty())
+                file += '+';
+            for (size_t i = start; i < end; ++i) {
+                const unsigned char c = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(key[i])));
+                if (std::isalnum(c) || c == '_' || c == '-') {
+                    file += static_cast<char>(c);
+                } else {
+                    char code[4];
+                    std::snprintf(code, sizeof code, "%%%02X", c);
+                    file += code;
+                }
+            }
+        }
+        start = end + 1;
+    }
+    return file.empty() ? file : StoreRoot() + "/" + file + ".key";
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::optional<Values> LoadKey(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    Values values;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values.emplace_back(Unescape(line.substr(0, equals)), Unescape(line.substr(equals + 1)));
+    }
+    if (in.bad())
+        return std::nullopt;
+    return values;
+}
+
+bool SaveKey(const std::string& file, const Values& values)
+{
+    std::ostringstream text;
+    for (const auto& [name, value] : values)
+        text << Escape(name, true) << '=' << Escape(value, false) << '\n';
+    return ReplaceFileContents(file, text.str());
+}
+
+// Serialises writers of all processes, so that two programs remembering
+// different values at once do not drop each other's.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& root) : fd_(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0;
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+} // namespace
+
+std::optional<std::string> ReadMachineValue(const std::string& key, const std::string& name)
+{
+    const std::string file = KeyFile(key);
+    if (file.empty())
+        return std::nullopt;
+    const std::optional<Values> values = LoadKey(file);
+    if (!values)
+        return std::nullopt;
+    for (const auto& [stored, value] : *values) {
+        if (SameName(stored, name))
+            return value;
+    }
+    return std::string();
+}
+
+bool WriteMachineValue(const std::string& key, const std::string& name, const std::string& value)
+{
+    const std::string file = KeyFile(key);
+    if (file.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(StoreRoot(), error);
+    StoreLock lock(StoreRoot());
+    if (!lock.Locked())
+        return false;
+    Values values;
+    if (std::filesystem::exists(file, error)) {
+        std::optional<Values> loaded = LoadKey(file);
+        if (!loaded)
+            return false;
+        values = std::move(*loaded);
+    }
+    bool replaced = false;
+    for (auto& [stored, old] : values) {
+        if (SameName(stored, name)) {
+            old = value;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        values.emplace_back(name, value);
+    return SaveKey(file, values);
+}
+
+} // namespace norva::platform
