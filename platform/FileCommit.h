@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/File.h"
+
+#include <string>
+
+namespace norva::platform {
+
+// Building blocks for replacing a file so that a crash at any moment leaves
+// either the old or the new contents under its name.
+
+// Forces the file's data to the disk.
+bool SyncFile(File& file);
+// Renames, replacing a file that has the target name, in one step.
+bool ReplaceFile(const std::string& from, const std::string& to);
+// Gives an existing file a second name; fails when the name is taken or the
+// file system has no such links.
+bool LinkFile(const std::string& existing, const std::string& newName);
+// True while the open file is the one that the path names.
+bool IsSameFile(const File& file, const std::string& path);
+
+} // namespace norva::platform

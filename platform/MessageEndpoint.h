@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace norva::platform {
+
+// A window message as it travels between processes.
+struct EndpointMessage {
+    uint32_t message = 0;
+    uint32_t wParam = 0;
+    int32_t lParam = 0;
+};
+
+// The place where one process receives messages that other processes post to
+// it, the counterpart of a window handle. Its 32-bit id is what others store
+// to reach it. A process has at most one endpoint at a time.
+class MessageEndpoint {
+public:
+    MessageEndpoint();
+    MessageEndpoint(const MessageEndpoint&) = delete;
+    MessageEndpoint& operator=(const MessageEndpoint&) = delete;
+    ~MessageEndpoint();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    uint32_t Id() const { return id_; }
+    // For an event loop that watches the endpoint for readability.
+    int Descriptor() const { return fd_; }
+    // Waits up to timeoutMs (0: only what is already there) for one message.
+    std::optional<EndpointMessage> Receive(int timeoutMs);
+
+private:
+    int fd_ = -1;
+    uint32_t id_ = 0;
+    std::string path_;
+};
+
+// Posts without waiting; false when the endpoint is gone or full.
+bool PostEndpointMessage(uint32_t id, const EndpointMessage& message);
+
+} // namespace norva::platform

@@ -1,0 +1,67 @@
+#include "platform/FileCommit.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norva::platform {
+
+namespace {
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is durable only once the folder that holds the names is on disk.
+void SyncParent(const std::string& path)
+{
+    const int fd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool SyncFile(File& file)
+{
+    if (!file.IsOpen())
+        return false;
+    int result;
+    do {
+        result = ::fsync(file.Descriptor());
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to)
+{
+    if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    SyncParent(to);
+    return true;
+}
+
+bool LinkFile(const std::string& existing, const std::string& newName)
+{
+    if (existing.empty() || newName.empty() || ::link(existing.c_str(), newName.c_str()) != 0)
+        return false;
+    SyncParent(newName);
+    return true;
+}
+
+bool IsSameFile(const File& file, const std::string& path)
+{
+    struct stat open {}, named {};
+    return file.IsOpen() && ::fstat(file.Descriptor(), &open) == 0 && ::stat(path.c_str(), &named) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+} // namespace norva::platform
