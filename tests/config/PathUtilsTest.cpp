@@ -1,0 +1,131 @@
+#include "config/PathUtils.h"
+
+#include "platform/FileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace norva {
+namespace {
+
+using test::TempDir;
+
+TEST(PathUtils, AddAndStripSeparators)
+{
+    const struct {
+        const char* path;
+        const char* added;
+        const char* stripped;
+    } cases[] = {
+        {"", "", ""},
+        {"/", "/", ""},
+        {"/opt", "/opt/", "/opt"},
+        {"/opt/", "/opt/", "/opt"},
+        {"/opt///", "/opt///", "/opt"},
+        {"a", "a/", "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddBackslash(c.path), c.added) << c.path;
+        EXPECT_EQ(StripBackslashes(c.path), c.stripped) << c.path;
+    }
+}
+
+TEST(PathUtils, DirExistsOnlyForDirectories)
+{
+    TempDir dir;
+    const auto file = dir.Write("f.txt", "x");
+    EXPECT_TRUE(DirExists(dir.Path()));
+    EXPECT_TRUE(DirExists(dir.Path() + "/"));
+    EXPECT_FALSE(DirExists(file));
+    EXPECT_FALSE(DirExists(dir / "missing"));
+    EXPECT_FALSE(DirExists(""));
+}
+
+TEST(PathUtils, ForceDirsCreatesEveryMissingLevel)
+{
+    TempDir dir;
+    EXPECT_TRUE(ForceDirs(dir / "a/b/c/"));
+    EXPECT_TRUE(DirExists(dir / "a/b/c"));
+    // Existing levels are fine, and so is asking again.
+    EXPECT_TRUE(ForceDirs(dir / "a/b/d"));
+    EXPECT_TRUE(ForceDirs(dir / "a/b/c"));
+    EXPECT_TRUE(DirExists(dir / "a/b/d"));
+}
+
+TEST(PathUtils, ForceDirsFailsBelowAFile)
+{
+    TempDir dir;
+    dir.Write("file", "x");
+    EXPECT_FALSE(ForceDirs(dir / "file/sub"));
+    EXPECT_FALSE(ForceDirs(""));
+}
+
+TEST(PathUtils, ForceDirsOnRootAndBareRelativeNames)
+{
+    EXPECT_TRUE(ForceDirs("/"));
+    TempDir dir;
+    const auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    // A bare name has no parent to build on: short ones pass untouched, longer ones fail.
+    EXPECT_TRUE(ForceDirs("x"));
+    EXPECT_FALSE(DirExists(dir / "x"));
+    EXPECT_FALSE(ForceDirs("xyz"));
+    EXPECT_FALSE(DirExists(dir / "xyz"));
+    // A relative name with a separator is built on its parent.
+    EXPECT_TRUE(ForceDirs("./xyz/sub"));
+    EXPECT_TRUE(DirExists(dir / "xyz/sub"));
+    std::filesystem::current_path(saved);
+}
+
+TEST(PathUtils, IsDirEmpty)
+{
+    TempDir dir;
+    EXPECT_TRUE(IsDirEmpty(dir.Path()));
+    dir.Write(".hidden", "");
+    EXPECT_FALSE(IsDirEmpty(dir.Path()));
+
+    TempDir withSubdir;
+    ASSERT_TRUE(platform::CreateDirectory(withSubdir / "sub"));
+    EXPECT_FALSE(IsDirEmpty(withSubdir.Path()));
+    // Unlistable counts as empty.
+    EXPECT_TRUE(IsDirEmpty(withSubdir / "missing"));
+}
+
+TEST(PathUtils, CanWriteDirSkipsTakenProbeNamesAndLeavesThem)
+{
+    TempDir dir;
+    dir.Write("tst0.tmp", "keep0");
+    dir.Write("tst1.tmp", "keep1");
+    EXPECT_TRUE(CanWriteDir(dir.Path()));
+    EXPECT_EQ(TempDir::Read(dir / "tst0.tmp"), "keep0");
+    EXPECT_EQ(TempDir::Read(dir / "tst1.tmp"), "keep1");
+    EXPECT_FALSE(platform::PathExists(dir / "tst2.tmp"));
+    EXPECT_EQ(platform::ListDirectory(dir.Path())->size(), 2u);
+}
+
+TEST(PathUtils, CanWriteDirRefusesMissingAndReadOnlyDirectories)
+{
+    TempDir dir;
+    EXPECT_FALSE(CanWriteDir(dir / "missing"));
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only directories";
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(CanWriteDir(dir.Path()));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+}
+
+TEST(PathUtils, DiskFreeBytesOfExistingAndNotYetCreatedPaths)
+{
+    TempDir dir;
+    const double free = DiskFreeBytes(dir.Path());
+    EXPECT_GT(free, 0);
+    // A target that does not exist yet is measured on the volume it would land on.
+    EXPECT_GT(DiskFreeBytes(dir / "not/yet/made"), 0);
+    EXPECT_NEAR(DiskFreeBytes(dir / "not/yet/made"), free, 64.0 * 1024 * 1024);
+}
+
+} // namespace
+} // namespace norva
