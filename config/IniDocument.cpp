@@ -1,0 +1,148 @@
+#include "config/IniDocument.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace norva {
+
+namespace {
+
+std::string Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::string SingleLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return text;
+}
+
+} // namespace
+
+IniDocument::Line IniDocument::ParseLine(std::string text)
+{
+    Line line;
+    const std::string trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.front() == '[') {
+        const size_t close = trimmed.find(']');
+        line.kind = Kind::Section;
+        line.name = Trim(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    } else if (!trimmed.empty() && trimmed.front() != ';') {
+        const size_t equals = trimmed.find('=');
+        if (equals != std::string::npos && equals > 0) {
+            line.kind = Kind::Key;
+            line.name = Trim(std::string_view(trimmed).substr(0, equals));
+            line.value = Trim(std::string_view(trimmed).substr(equals + 1));
+        }
+    }
+    line.text = std::move(text);
+    return line;
+}
+
+IniDocument IniDocument::Parse(std::string_view text)
+{
+    IniDocument document;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        document.lines_.push_back(ParseLine(std::string(line)));
+        start = end + 1;
+    }
+    return document;
+}
+
+std::optional<IniDocument::Range> IniDocument::FindSection(const std::string& section) const
+{
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, section))
+            continue;
+        size_t end = i + 1;
+        while (end < lines_.size() && lines_[end].kind != Kind::Section)
+            ++end;
+        return Range{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> IniDocument::FindKey(const Range& range, const std::string& key) const
+{
+    for (size_t i = range.header + 1; i < range.end; ++i) {
+        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::Value(const std::string& section, const std::string& key) const
+{
+    const std::optional<Range> range = FindSection(section);
+    if (!range)
+        return std::nullopt;
+    const std::optional<size_t> line = FindKey(*range, key);
+    if (!line)
+        return std::nullopt;
+    return lines_[*line].value;
+}
+
+std::vector<std::string> IniDocument::Keys(const std::string& section) const
+{
+    std::vector<std::string> keys;
+    if (const std::optional<Range> range = FindSection(section)) {
+        for (size_t i = range->header + 1; i < range->end; ++i) {
+            if (lines_[i].kind == Kind::Key)
+                keys.push_back(lines_[i].name);
+        }
+    }
+    return keys;
+}
+
+void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)
+{
+    const std::string name = Trim(SingleLine(key));
+    const std::string text = SingleLine(value);
+    std::optional<Range> range = FindSection(section);
+    if (!range) {
+        lines_.push_back(ParseLine("[" + Trim(SingleLine(section)) + "]"));
+        range = Range{lines_.size() - 1, lines_.size()};
+    }
+    if (const std::optional<size_t> line = FindKey(*range, name)) {
+        lines_[*line] = ParseLine(lines_[*line].name + "=" + text);
+        return;
+    }
+    // After the section's last line that holds anything, so that the blank
+    // line separating it from the next section stays where it is.
+    size_t insertAt = range->end;
+    while (insertAt > range->header + 1 && Trim(lines_[insertAt - 1].text).empty())
+        --insertAt;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), ParseLine(name + "=" + text));
+}
+
+std::string IniDocument::Text() const
+{
+    std::string text;
+    for (const Line& line : lines_) {
+        text += line.text;
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace norva

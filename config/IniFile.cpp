@@ -1,0 +1,105 @@
+#include "config/IniFile.h"
+
+#include "config/Cp1251.h"
+#include "platform/AtomicFile.h"
+#include "platform/Format.h"
+
+#include <fstream>
+#include <iterator>
+#include <unicode/unistr.h>
+
+namespace norva {
+
+namespace {
+
+constexpr size_t kValueCharacters = 2047;
+constexpr size_t kKeyListCharacters = 16384;
+
+std::string DecodeFileText(const std::string& bytes)
+{
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        return bytes.substr(3);
+    if (bytes.rfind("\xFF\xFE", 0) == 0) {
+        std::u16string units((bytes.size() - 2) / 2, u'\0');
+        for (size_t i = 0; i < units.size(); ++i)
+            units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i])
+                                             | static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
+        std::string text;
+        icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())).toUTF8String(text);
+        return text;
+    }
+    return Cp1251ToUtf8(bytes);
+}
+
+IniDocument Load(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return {};
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return IniDocument::Parse(DecodeFileText(bytes));
+}
+
+size_t CharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// Cuts a UTF-8 text after the given number of characters.
+std::string FirstCharacters(const std::string& text, size_t characters)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == characters)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+std::string WithoutEnclosingQuotes(const std::string& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), document_(Load(fileName_))
+{
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const
+{
+    const std::optional<std::string> value = document_.Value(section, key);
+    return FirstCharacters(value ? WithoutEnclosingQuotes(*value) : defaultValue, kValueCharacters);
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
+{
+    // Each name takes its characters and a terminator; the list ends with one more.
+    std::vector<std::string> keys;
+    size_t used = 1;
+    for (std::string& key : document_.Keys(section)) {
+        used += CharacterCount(key) + 1;
+        if (used > kKeyListCharacters)
+            break;
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+{
+    IniDocument changed = document_;
+    changed.Set(section, key, value);
+    if (!platform::ReplaceFileContents(fileName_, Utf8ToCp1251(changed.Text())))
+        throw EIniFileException(Format(kIniWriteError, fileName_.c_str()));
+    document_ = std::move(changed);
+}
+
+} // namespace norva

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "config/IniDocument.h"
+#include "platform/Errors.h"
+
+#include <string>
+#include <vector>
+
+namespace norva {
+
+class EIniFileException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline constexpr const char* kIniWriteError = "Не могу записать в %s";
+
+// An initialisation file read and written with the platform's profile-string
+// behaviour. The file is Windows-1251 text; one that starts with a UTF-8 or
+// UTF-16 byte-order mark is read in that encoding. A missing or unreadable
+// file reads as empty.
+//
+// Every write reaches the disk before it returns; the file is replaced as a
+// whole, so a failed write raises EIniFileException and leaves both the file
+// and this object as they were.
+class TIniFile {
+public:
+    // A native path; the file is read once here.
+    explicit TIniFile(std::string fileName);
+    virtual ~TIniFile() = default;
+
+    const std::string& FileName() const { return fileName_; }
+
+    // The value without blanks around it and without one pair of enclosing
+    // double or single quotes, cut to 2047 characters; the default when the
+    // section or key is missing.
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& defaultValue) const;
+    // The key names of the section in file order, as many as a 16384-character
+    // list of names holds.
+    std::vector<std::string> ReadSection(const std::string& section) const;
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+private:
+    std::string fileName_;
+    IniDocument document_;
+};
+
+} // namespace norva
