@@ -1,0 +1,240 @@
+#include "ui/Canvas.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+
+namespace norva {
+
+namespace {
+
+// Windows' patterns for one-pixel dashed pens: lengths of alternating on and
+// off runs, starting with on.
+struct TDashPattern {
+    std::array<int, 6> Runs;
+    int Count;
+};
+
+TDashPattern PatternOf(TPenStyle style)
+{
+    switch (style) {
+    case psDash: return {{18, 6}, 2};
+    case psDot: return {{3, 3}, 2};
+    case psDashDot: return {{9, 6, 3, 6}, 4};
+    case psDashDotDot: return {{9, 3, 3, 3, 3, 3}, 6};
+    default: return {{1}, 1};
+    }
+}
+
+QRgb Composed(QRgb pixel, QRgb background)
+{
+    const int a = qAlpha(pixel);
+    if (a == 255) return pixel;
+    // Premultiplied formats store the colour already scaled by alpha.
+    auto channel = [a](int p, int b) { return std::min(255, p + b * (255 - a) / 255); };
+    return qRgb(channel(qRed(pixel), qRed(background)), channel(qGreen(pixel), qGreen(background)),
+                channel(qBlue(pixel), qBlue(background)));
+}
+
+} // namespace
+
+TRect TRect::Intersected(const TRect& other) const
+{
+    TRect r{std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
+            std::min(Bottom, other.Bottom)};
+    if (r.IsEmpty()) r = {};
+    return r;
+}
+
+TCanvas::TCanvas(QPainter& painter, TColor backgroundHint) : painter_(painter), backgroundHint_(backgroundHint)
+{
+    AssignFont(painter.font(), clWindowText);
+}
+
+void TCanvas::AssignFont(const QFont& font, TColor color)
+{
+    baseFont_ = font;
+    fontStyle_ = StyleOf(font);
+    currentFont_ = font;
+    fontColor_ = color;
+}
+
+void TCanvas::SetFontStyle(TFontStyles style)
+{
+    if (style == fontStyle_) return;
+    fontStyle_ = style;
+    currentFont_ = WithStyle(baseFont_, style);
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    if (brushStyle_ == bsClear) return;
+    FillRect(r, brushColor_);
+}
+
+void TCanvas::FillRect(const TRect& r, TColor color)
+{
+    if (r.IsEmpty() || color == clNone) return;
+    painter_.fillRect(r.ToQRect(), ToQColor(color));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color)
+{
+    FillRect(TRect::Bounds(x, y, 1, 1), color);
+}
+
+QImage* TCanvas::TargetImage() const
+{
+    QPaintDevice* device = painter_.device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    return static_cast<QImage*>(device);
+}
+
+TColor TCanvas::Pixel(int x, int y) const
+{
+    const QImage* image = TargetImage();
+    const QRgb background = ToQColor(backgroundHint_).rgb();
+    if (!image || !image->rect().contains(x, y)) return FromQColor(QColor(background));
+    const QRgb pixel = Composed(image->pixel(x, y), background);
+    return RGBColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+QImage TCanvas::ReadPixels(const TRect& r) const
+{
+    QImage result(std::max(0, r.Width()), std::max(0, r.Height()), QImage::Format_RGB32);
+    if (result.isNull()) return result;
+    const QRgb background = ToQColor(backgroundHint_).rgb();
+    result.fill(background);
+    const QImage* image = TargetImage();
+    if (!image) return result;
+    const QRect area = r.ToQRect().intersected(image->rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            result.setPixel(x - r.Left, y - r.Top, Composed(image->pixel(x, y), background));
+    return result;
+}
+
+void TCanvas::WritePixels(const QImage& image, int x, int y)
+{
+    painter_.drawImage(x, y, image);
+}
+
+void TCanvas::Line(int x1, int y1, int x2, int y2)
+{
+    if (penStyle_ == psClear || (x1 == x2 && y1 == y2)) return;
+    const QColor pen = ToQColor(penColor_);
+    if (x1 != x2 && y1 != y2) {
+        painter_.save();
+        painter_.setPen(QPen(pen, penWidth_));
+        painter_.drawLine(x1, y1, x2, y2);
+        painter_.restore();
+        return;
+    }
+    const bool horizontal = y1 == y2;
+    const int length = horizontal ? std::abs(x2 - x1) : std::abs(y2 - y1);
+    const int step = horizontal ? (x2 > x1 ? 1 : -1) : (y2 > y1 ? 1 : -1);
+    const int thickness = std::max(1, penWidth_);
+    const int offset = thickness / 2;
+    // Wide pens are always solid; thin ones follow the dash pattern run by run.
+    const TDashPattern pattern = thickness > 1 ? PatternOf(psSolid) : PatternOf(penStyle_);
+    const bool paintGaps = brushStyle_ == bsSolid;
+    int pos = 0, run = 0;
+    while (pos < length) {
+        const int len = std::min(pattern.Runs[run % pattern.Count], length - pos);
+        const bool on = run % 2 == 0;
+        if (on || paintGaps) {
+            const int a = (horizontal ? x1 : y1) + step * pos;
+            const int b = a + step * (len - 1);
+            const int lo = std::min(a, b);
+            const QColor color = on ? pen : ToQColor(brushColor_);
+            if (horizontal)
+                painter_.fillRect(QRect(lo, y1 - offset, len, thickness), color);
+            else
+                painter_.fillRect(QRect(x1 - offset, lo, thickness, len), color);
+        }
+        pos += len;
+        ++run;
+    }
+}
+
+int TCanvas::TextWidth(const QString& text) const
+{
+    return QFontMetrics(currentFont_).horizontalAdvance(text);
+}
+
+int TCanvas::TextHeight(const QString&) const
+{
+    // Every line of a font is as high as the font; the text does not matter.
+    return QFontMetrics(currentFont_).height();
+}
+
+int TCanvas::CharWidth(char32_t c) const
+{
+    const char32_t glyph = DisplayGlyph(c);
+    return QFontMetrics(currentFont_).horizontalAdvance(QString::fromUcs4(&glyph, 1));
+}
+
+void TCanvas::CharOut(int x, int y, char32_t c)
+{
+    const char32_t glyph = DisplayGlyph(c);
+    painter_.setFont(currentFont_);
+    painter_.setPen(ToQColor(fontColor_));
+    painter_.drawText(x, y + QFontMetrics(currentFont_).ascent(), QString::fromUcs4(&glyph, 1));
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
+    const QFontMetrics metrics(currentFont_);
+    if (brushStyle_ == bsSolid) FillRect(TRect::Bounds(x, y, metrics.horizontalAdvance(text), metrics.height()));
+    painter_.setFont(currentFont_);
+    painter_.setPen(ToQColor(fontColor_));
+    painter_.drawText(x, y + metrics.ascent(), text);
+}
+
+void TCanvas::TextOutSpaced(int x, int y, const QString& text, const QList<int>& advances)
+{
+    const QFontMetrics metrics(currentFont_);
+    painter_.setFont(currentFont_);
+    painter_.setPen(ToQColor(fontColor_));
+    const QList<uint> codes = text.toUcs4();
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const char32_t glyph = DisplayGlyph(codes[i]);
+        painter_.drawText(x, y + metrics.ascent(), QString::fromUcs4(&glyph, 1));
+        if (i < advances.size()) x += advances[i];
+    }
+}
+
+TClipScope::TClipScope(TCanvas& canvas, const TRect& clip) : painter_(canvas.Painter())
+{
+    painter_.save();
+    painter_.setClipRect(clip.ToQRect(), painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+TClipScope::~TClipScope()
+{
+    painter_.restore();
+}
+
+char32_t DisplayGlyph(char32_t c)
+{
+    return c < 32 ? U'\u25AF' : c;
+}
+
+QFont WithStyle(const QFont& base, TFontStyles style)
+{
+    QFont font(base);
+    font.setBold(style & fsBold);
+    font.setItalic(style & fsItalic);
+    font.setUnderline(style & fsUnderline);
+    font.setStrikeOut(style & fsStrikeOut);
+    return font;
+}
+
+TFontStyles StyleOf(const QFont& font)
+{
+    return static_cast<TFontStyles>((font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+                                    (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0));
+}
+
+} // namespace norva
