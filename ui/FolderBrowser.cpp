@@ -1,0 +1,141 @@
+#include "ui/FolderBrowser.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace norva {
+
+namespace {
+
+QString NearestExistingFolder(QString path)
+{
+    path = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QDir::rootPath();
+        path = parent;
+    }
+    return path.isEmpty() ? QDir::rootPath() : path;
+}
+
+} // namespace
+
+TFolderBrowser::TFolderBrowser(const Options& options, QWidget* parent)
+    : QDialog(parent)
+    , model_(new QFileSystemModel(this))
+    , tree_(new QTreeView(this))
+{
+    setWindowTitle(QStringLiteral("Обзор папок"));
+    auto* layout = new QVBoxLayout(this);
+
+    if (!options.title.isEmpty()) {
+        auto* title = new QLabel(options.title, this);
+        title->setWordWrap(true);
+        layout->addWidget(title);
+    }
+    if (!options.statusText.isEmpty()) {
+        status_ = new QLabel(options.statusText, this);
+        status_->setWordWrap(true);
+        layout->addWidget(status_);
+    }
+
+    model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    model_->setRootPath(QDir::rootPath());
+    tree_->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        tree_->hideColumn(column);
+    tree_->setHeaderHidden(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(tree_, 1);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFolderBrowser::TreeSelectionChanged);
+
+    if (options.editBox) {
+        edit_ = new QLineEdit(this);
+        layout->addWidget(edit_);
+        connect(edit_, &QLineEdit::textEdited, this, &TFolderBrowser::EditTextEdited);
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    ok_->setDefault(true);
+    ok_->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    resize(320, 380);
+    if (!options.resizable)
+        setFixedSize(size());
+}
+
+void TFolderBrowser::SelectPath(const QString& path)
+{
+    const QModelIndex index = model_->index(NearestExistingFolder(path));
+    if (!index.isValid())
+        return;
+    tree_->setCurrentIndex(index);
+    tree_->scrollTo(index);
+}
+
+void TFolderBrowser::SetOkEnabled(bool enabled)
+{
+    ok_->setEnabled(enabled);
+}
+
+bool TFolderBrowser::OkEnabled() const
+{
+    return ok_->isEnabled();
+}
+
+void TFolderBrowser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!opened_) {
+        opened_ = true;
+        emit Opened();
+    }
+}
+
+void TFolderBrowser::TreeSelectionChanged()
+{
+    if (syncingTree_)
+        return;
+    typingBase_ = QDir::cleanPath(model_->filePath(tree_->currentIndex()));
+    if (edit_)
+        edit_->setText(typingBase_);
+    Consider(typingBase_);
+}
+
+void TFolderBrowser::EditTextEdited(const QString& text)
+{
+    QString path = QDir::fromNativeSeparators(text.trimmed());
+    if (!path.isEmpty() && QDir::isRelativePath(path))
+        path = typingBase_.isEmpty() ? QString() : QDir(typingBase_).filePath(path);
+    path = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        // Follow the typed folder in the tree without rewriting what is being typed.
+        syncingTree_ = true;
+        SelectPath(path);
+        syncingTree_ = false;
+    }
+    Consider(path);
+}
+
+void TFolderBrowser::Consider(const QString& path)
+{
+    selected_ = path;
+    emit SelectionChanged(path);
+}
+
+} // namespace norva
