@@ -1,0 +1,151 @@
+#pragma once
+
+#include "pack/LzmaCompressor.h"
+#include "pack/FileMask.h"
+#include "pack/LzmaDecompressor.h"
+#include "pack/LzmaFileMap.h"
+#include "platform/File.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace norva {
+
+class TLZMAArchive;
+
+// What a progress or error report is about.
+enum TLZMAOperation { loCompress = 1, loExtract = 2, loMove = 3, loTest = 4 };
+
+// Entry is null where a report concerns no entry; Position counts the entry's
+// bytes done so far. A handler stops the running operation with Abort.
+using TLZMAProgressEvent =
+    std::function<void(TLZMAArchive& sender, TLZMAOperation operation, const TLZMAFileInfo* entry, int64_t position)>;
+// Clearing raiseIt turns the error into a false result; multi-entry loops
+// then go on with the next entry.
+using TLZMAErrorEvent = std::function<void(TLZMAArchive& sender, TLZMAOperation operation, const TLZMAFileInfo* entry,
+                                           const std::string& message, bool& raiseIt)>;
+
+// A pack file: opened when the file exists, otherwise created empty. Lists,
+// finds, tests and extracts entries; a pack created by this object can also
+// be filled (AddFile, AddDirectory) and is written out by Flush or Close.
+// The file stays open, exclusively, for the object's whole life.
+class TLZMAArchive {
+public:
+    explicit TLZMAArchive(const std::string& fileName);
+    TLZMAArchive(const TLZMAArchive&) = delete;
+    TLZMAArchive& operator=(const TLZMAArchive&) = delete;
+    virtual ~TLZMAArchive();
+
+    // --- reading ---------------------------------------------------------
+    // In a solid pack every multi-entry operation restarts the one stream
+    // here and must then read or skip every file entry in map order.
+    virtual void BeginRead();
+    virtual void EndRead();
+
+    // Extracts the entries whose names (directories with a trailing "\")
+    // match the mask under destDir; answers how many were extracted.
+    int ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths);
+    bool ExtractFileTo(const TLZMAFileInfo* entry, const std::string& destDir, bool withPaths);
+    // targetName is a path in memory form; "\" in it count as separators.
+    bool ExtractFile(const TLZMAFileInfo* entry, const std::string& targetName);
+    // Reads a file entry of a solid pack through without writing it.
+    void SkipFile(const TLZMAFileInfo* entry);
+    // failedEntry names the first entry that failed, or is null.
+    bool TestFiles(const TLZMAFileInfo*& failedEntry);
+    bool TestFile(const TLZMAFileInfo* entry);
+
+    // Only while a progress handler runs: stops the running operation; with a
+    // message the stop is reported through DoError.
+    void Abort(const std::string& message);
+    // Reports through OnError, then raises norva::Exception(message) unless
+    // the handler cleared raiseIt.
+    void DoError(TLZMAOperation operation, const TLZMAFileInfo* entry, const std::string& message);
+    virtual void DoProgress(TLZMAOperation operation, const TLZMAFileInfo* entry, int64_t position);
+
+    // The source of every decompressor the archive creates.
+    size_t ReadData(void* buffer, size_t count);
+
+    // --- writing ---------------------------------------------------------
+    // Entries can be added only to a pack that this object created.
+    // Solid must be chosen before the first entry is added.
+    void SetSolid(bool solid);
+    // Level 1..4 for the entries compressed from now on (3 by default).
+    void SetCompressionLevel(int level);
+    int CompressionLevel() const { return compressionLevel_; }
+    // Compresses a file under the given UTF-8 "\"-name; time and attributes
+    // are taken from the source. False when a progress handler cancelled; the
+    // entry is then left out (per-entry pack) or kept with the bytes that
+    // were compressed (solid pack, whose one stream must stay in step).
+    bool AddFile(const std::string& sourcePath, const std::string& name);
+    void AddDirectory(const std::string& name, uint32_t attributes, uint32_t dosDateTime);
+
+    // Writes header, streams and map when there are unsaved changes.
+    void Flush();
+    // Flush, then close the file.
+    void Close();
+
+    // --- state -----------------------------------------------------------
+    const std::string& FileName() const { return fileName_; }
+    TLzmaArchiveHeader& Header() { return *header_; }
+    TLZMAFileMap& FileMap() { return header_->FileMap; }
+    bool IsSolid() const { return header_->IsSolid(); }
+    bool Modified() const { return modified_; }
+    bool Cancelled() const { return cancelled_; }
+    const std::string& CancelMessage() const { return cancelMessage_; }
+
+    // Totals of decoded bytes (extract, skip, test) and of compressor input;
+    // callers may zero them.
+    double BytesProcessed = 0;
+    double BytesCompressed = 0;
+
+    TLZMAErrorEvent OnError;
+    TLZMAProgressEvent OnProgress;
+
+protected:
+    const TLZMAFileInfo* CurrentEntry() const { return currentEntry_; }
+
+private:
+    enum class DecodeResult { Done, Cancelled, WriteFailed };
+
+    void OpenArchive();
+    void CreateArchive();
+    void LoadMap(int64_t fileLength);
+    [[noreturn]] void RaiseNotValid() const;
+
+    void StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry);
+    TLZMADecompressor& Decoder(std::unique_ptr<TLZMADecompressor>& perEntry);
+    DecodeResult DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry, platform::File* target,
+                             uint32_t& crc, uint64_t& done);
+    void DiscardRest(const TLZMAFileInfo* entry, uint64_t done);
+    bool RefuseEntry(const TLZMAFileInfo* entry, const std::string& message, uint64_t done);
+    bool ExtractDirectory(const TLZMAFileInfo* entry, const std::string& target);
+    bool ExtractRegularFile(const TLZMAFileInfo* entry, const std::string& target);
+
+    void CheckCanAdd(const std::string& name) const;
+    void WriteToPack(const void* buffer, size_t count);
+    void CompressorProgress(int64_t delta);
+    TLZMACompressor& Encoder();
+    bool MoveStreams(uint64_t& position);
+    void WriteMap();
+
+    int compressionLevel_ = 3;
+    std::unique_ptr<TLzmaArchiveHeader> header_;
+    platform::File file_;
+    std::string fileName_;
+    bool inProgressEvent_ = false;
+    TLZMAFileInfo* compressingEntry_ = nullptr;
+    uint64_t compressedInput_ = 0;
+    const TLZMAFileInfo* currentEntry_ = nullptr;
+    uint64_t entryDelivered_ = 0;
+    bool created_ = false;
+    bool modified_ = false;
+    uint64_t dataEnd_ = 0;
+    std::unique_ptr<TLZMACompressor> compressor_;
+    std::unique_ptr<TLZMADecompressor> decompressor_;
+    bool cancelled_ = false;
+    std::string cancelMessage_;
+};
+
+} // namespace norva

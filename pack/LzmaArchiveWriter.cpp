@@ -1,0 +1,248 @@
+#include "pack/LzmaArchive.h"
+
+#include "config/Cp1251.h"
+#include "pack/EntryName.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <cstring>
+#include <lzma.h>
+#include <vector>
+
+namespace norva {
+
+namespace {
+
+constexpr size_t kBlockSize = 65536;
+
+void WriteAll(platform::File& file, const void* buffer, size_t count)
+{
+    if (file.Write(buffer, count) != static_cast<int64_t>(count))
+        throw EWriteError(kStreamWriteError);
+}
+
+} // namespace
+
+void TLZMAArchive::CreateArchive()
+{
+    file_ = platform::File::Open(fileName_, platform::OpenMode::CreateNew);
+    if (!file_.IsOpen())
+        throw EFCreateError(Format(kCannotCreateFile, fileName_.c_str()));
+    const std::vector<uint8_t> header = header_->SaveToBuffer();
+    WriteAll(file_, header.data(), header.size());
+    dataEnd_ = header.size();
+    created_ = true;
+    modified_ = true;
+}
+
+void TLZMAArchive::SetSolid(bool solid)
+{
+    if (!created_ || FileMap().Count() > 0 || compressor_)
+        throw Exception(Format("Вид архива «%s» можно выбрать только до добавления файлов", fileName_.c_str()));
+    header_->Mode = solid ? TLzmaArchiveHeader::kSolidMode : 0;
+}
+
+void TLZMAArchive::SetCompressionLevel(int level)
+{
+    TLZMACompressor::DictionarySizeFor(level);  // raises for a level outside 1..4
+    compressionLevel_ = level;
+}
+
+void TLZMAArchive::CheckCanAdd(const std::string& name) const
+{
+    if (!created_)
+        throw Exception(Format("В архив «%s» нельзя добавлять файлы", fileName_.c_str()));
+    // Whatever the reader would refuse to extract is refused here already.
+    const std::string stored = Utf8ToCp1251(name);
+    const bool valid = pack::IsSafeEntryName(name) && name.back() != '\\' && name.find('\0') == std::string::npos &&
+                       stored.size() <= pack::kMaxEntryNameLength && Cp1251ToUtf8(stored) == name;
+    if (!valid)
+        throw Exception(Format("Недопустимое имя файла в архиве «%s»", name.c_str()));
+}
+
+void TLZMAArchive::WriteToPack(const void* buffer, size_t count)
+{
+    WriteAll(file_, buffer, count);
+    if (compressingEntry_ != nullptr && !IsSolid())
+        compressingEntry_->PackedSize += count;
+}
+
+void TLZMAArchive::CompressorProgress(int64_t delta)
+{
+    BytesCompressed += static_cast<double>(delta);
+    compressedInput_ += static_cast<uint64_t>(delta);
+    DoProgress(loCompress, compressingEntry_, static_cast<int64_t>(compressedInput_));
+}
+
+TLZMACompressor& TLZMAArchive::Encoder()
+{
+    if (!compressor_) {
+        if (!file_.Seek(static_cast<int64_t>(dataEnd_)))
+            throw EWriteError(kStreamWriteError);
+        compressor_ = std::make_unique<TLZMACompressor>(
+            compressionLevel_, [this](int64_t delta) { CompressorProgress(delta); },
+            [this](const void* buffer, size_t count) { WriteToPack(buffer, count); });
+    }
+    return *compressor_;
+}
+
+bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& name)
+{
+    CheckCanAdd(name);
+    platform::File source = platform::File::Open(sourcePath, platform::OpenMode::Read);
+    if (!source.IsOpen())
+        throw EFOpenError(Format(kCannotOpenFile, sourcePath.c_str()));
+
+    auto entry = std::make_unique<TLZMAFileInfo>();
+    entry->Name = name;
+    entry->Attributes = platform::GetAttributes(sourcePath).value_or(platform::faArchive) & ~platform::faDirectory;
+    entry->DateTime = platform::GetDosDateTime(sourcePath).value_or(0);
+    entry->Offset = IsSolid() ? header_->HeaderSize() : dataEnd_;
+    compressingEntry_ = entry.get();
+    compressedInput_ = 0;
+    cancelled_ = false;
+    if (!IsSolid())
+        compressor_.reset();
+
+    std::vector<uint8_t> buffer(kBlockSize);
+    try {
+        TLZMACompressor& encoder = Encoder();
+        while (!cancelled_) {
+            const int64_t n = source.Read(buffer.data(), buffer.size());
+            if (n < 0)
+                throw EReadError(kStreamReadError);
+            if (n == 0)
+                break;
+            entry->CRC = lzma_crc32(buffer.data(), static_cast<size_t>(n), entry->CRC);
+            entry->Size += static_cast<uint64_t>(n);
+            encoder.Compress(buffer.data(), static_cast<size_t>(n));
+        }
+        if (!IsSolid() && !cancelled_)
+            encoder.Finish();
+    } catch (...) {
+        compressingEntry_ = nullptr;
+        compressor_.reset();
+        // A solid stream that lost its step cannot be finished into a sound
+        // pack: the pack is given up rather than written wrong.
+        if (IsSolid()) {
+            created_ = false;
+            modified_ = false;
+        }
+        throw;
+    }
+    compressingEntry_ = nullptr;
+    if (IsSolid()) {
+        FileMap().Add(std::move(entry));
+        modified_ = true;
+        return !cancelled_;
+    }
+    compressor_.reset();
+    if (cancelled_)
+        return false;  // the space is taken by the next entry
+    dataEnd_ = entry->Offset + entry->PackedSize;
+    FileMap().Add(std::move(entry));
+    modified_ = true;
+    return true;
+}
+
+void TLZMAArchive::AddDirectory(const std::string& name, uint32_t attributes, uint32_t dosDateTime)
+{
+    CheckCanAdd(name);
+    auto entry = std::make_unique<TLZMAFileInfo>();
+    entry->Name = name;
+    entry->Attributes = attributes | TLZMAFileInfo::kDirectoryAttribute;
+    entry->DateTime = dosDateTime;
+    FileMap().Add(std::move(entry));
+    modified_ = true;
+}
+
+bool TLZMAArchive::MoveStreams(uint64_t& position)
+{
+    position = TLzmaArchiveHeader::kVersion2Size;
+    std::vector<uint8_t> buffer(kBlockSize);
+    for (size_t i = 0; i < FileMap().Count(); ++i) {
+        TLZMAFileInfo* entry = FileMap().Items(i);
+        if (entry->IsDirectory())
+            continue;
+        DoProgress(loMove, entry, 0);
+        if (entry->Offset != position) {
+            // A stream that overlaps its new place is always moved whole, so
+            // that a cancel never leaves its source half overwritten.
+            const bool overlaps = position + entry->PackedSize > entry->Offset;
+            for (uint64_t copied = 0; copied < entry->PackedSize;) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->PackedSize - copied));
+                if (!file_.Seek(static_cast<int64_t>(entry->Offset + copied)) ||
+                    file_.Read(buffer.data(), n) != static_cast<int64_t>(n))
+                    throw EReadError(kStreamReadError);
+                if (!file_.Seek(static_cast<int64_t>(position + copied)))
+                    throw EWriteError(kStreamWriteError);
+                WriteAll(file_, buffer.data(), n);
+                copied += n;
+                DoProgress(loMove, entry, static_cast<int64_t>(copied));
+                if (cancelled_ && !overlaps)
+                    return false;
+            }
+            entry->Offset = position;
+        }
+        position += entry->PackedSize;
+        DoProgress(loMove, entry, static_cast<int64_t>(entry->PackedSize));
+        if (cancelled_)
+            return false;
+    }
+    return true;
+}
+
+void TLZMAArchive::WriteMap()
+{
+    std::vector<uint8_t> map;
+    FileMap().SaveToBuffer(map);
+    TLzmaBufCompressor encoder(map.data(), map.size());
+    encoder.Execute();
+    WriteAll(file_, encoder.Output().data(), encoder.OutputSize());
+    if (!file_.Truncate())
+        throw EWriteError(kStreamWriteError);
+}
+
+void TLZMAArchive::Flush()
+{
+    if (!modified_ || cancelled_)
+        return;
+    TLzmaArchiveHeader& header = *header_;
+    uint64_t dataEnd = 0;
+    if (IsSolid()) {
+        Encoder().Finish();
+        compressor_.reset();
+        const int64_t length = file_.Position();
+        if (length < 0)
+            throw EWriteError(kStreamWriteError);
+        dataEnd = static_cast<uint64_t>(length);
+        header.DataSize = dataEnd - header.HeaderSize();
+        header.MapOffset = dataEnd + TLzmaArchiveHeader::kMarkerSize;
+        header.MapSize = static_cast<uint32_t>(FileMap().StreamSize());
+    } else {
+        FileMap().RemoveDuplicates();
+        header.Recalculate();
+    }
+    const std::vector<uint8_t> bytes = header.SaveToBuffer();
+    if (!file_.Seek(0))
+        throw EWriteError(kStreamWriteError);
+    WriteAll(file_, bytes.data(), bytes.size());
+
+    if (!IsSolid() && !MoveStreams(dataEnd))
+        return;
+    if (!file_.Seek(static_cast<int64_t>(dataEnd)))
+        throw EWriteError(kStreamWriteError);
+    WriteAll(file_, TLzmaArchiveHeader::kMarker, TLzmaArchiveHeader::kMarkerSize);
+    if (file_.Position() != static_cast<int64_t>(header.MapOffset))
+        throw EWriteError(kStreamWriteError);
+    WriteMap();
+    modified_ = false;
+    if (IsSolid())
+        created_ = false;  // the one stream is closed; nothing can follow it
+    else
+        dataEnd_ = dataEnd;
+}
+
+} // namespace norva

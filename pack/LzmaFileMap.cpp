@@ -1,0 +1,228 @@
+#include "pack/LzmaFileMap.h"
+
+#include "config/Cp1251.h"
+#include "pack/ByteOrder.h"
+#include "pack/EntryName.h"
+#include "pack/TextCase.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace norva {
+
+namespace {
+
+constexpr size_t kRecordBase1 = 32;
+constexpr size_t kRecordBase2 = 44;
+
+size_t RecordBase(uint32_t version)
+{
+    if (version == 1)
+        return kRecordBase1;
+    if (version == 2)
+        return kRecordBase2;
+    RaiseUnsupportedVersion(version);
+}
+
+} // namespace
+
+void RaiseUnsupportedVersion(uint32_t version)
+{
+    throw Exception(Format("Unsupported archive version: %d.", static_cast<int>(version)));
+}
+
+std::string TLZMAFileInfo::StoredName() const { return Utf8ToCp1251(Name); }
+
+size_t TLZMAFileInfo::RecordSizeFor(uint32_t version) const
+{
+    return RecordBase(version) + StoredName().size();
+}
+
+void TLZMAFileInfo::SaveToBuffer(std::vector<uint8_t>& out) const
+{
+    const std::string stored = StoredName();
+    pack::PutLe32(out, static_cast<uint32_t>(kRecordBase2 + stored.size()));
+    pack::PutLe32(out, Attributes);
+    pack::PutLe32(out, DateTime);
+    pack::PutLe64(out, Size);
+    pack::PutLe64(out, Offset);
+    pack::PutLe64(out, PackedSize);
+    pack::PutLe32(out, CRC);
+    pack::PutLe32(out, static_cast<uint32_t>(stored.size()));
+    out.insert(out.end(), stored.begin(), stored.end());
+}
+
+size_t TLZMAFileInfo::LoadFromBuffer(const uint8_t* bytes, size_t available, uint32_t version)
+{
+    const size_t base = RecordBase(version);
+    if (available < base)
+        return 0;
+    const uint32_t recordSize = pack::GetLe32(bytes);
+    const uint32_t nameLength = pack::GetLe32(bytes + base - 4);
+    if (nameLength > pack::kMaxEntryNameLength || base + nameLength > available || recordSize != base + nameLength)
+        return 0;
+    const auto* name = reinterpret_cast<const char*>(bytes + base);
+    if (std::memchr(name, 0, nameLength) != nullptr)
+        return 0;
+    Attributes = pack::GetLe32(bytes + 4);
+    DateTime = pack::GetLe32(bytes + 8);
+    if (version == 1) {
+        Size = pack::GetLe32(bytes + 12);
+        Offset = pack::GetLe32(bytes + 16);
+        PackedSize = pack::GetLe32(bytes + 20);
+        CRC = pack::GetLe32(bytes + 24);
+    } else {
+        Size = pack::GetLe64(bytes + 12);
+        Offset = pack::GetLe64(bytes + 20);
+        PackedSize = pack::GetLe64(bytes + 28);
+        CRC = pack::GetLe32(bytes + 36);
+    }
+    Name = Cp1251ToUtf8(std::string_view(name, nameLength));
+    return recordSize;
+}
+
+TLZMAFileInfo* TLZMAFileMap::Add(std::unique_ptr<TLZMAFileInfo> entry)
+{
+    items_.push_back(std::move(entry));
+    return items_.back().get();
+}
+
+TLZMAFileInfo* TLZMAFileMap::Find(std::string name) const
+{
+    while (!name.empty() && name.back() == '\\')
+        name.pop_back();
+    for (const auto& item : items_) {
+        if (pack::SameText(item->Name, name))
+            return item.get();
+    }
+    return nullptr;
+}
+
+int TLZMAFileMap::RemoveDuplicates()
+{
+    int removed = 0;
+    for (size_t i = 0; i < items_.size();) {
+        const bool later = std::any_of(items_.begin() + static_cast<std::ptrdiff_t>(i) + 1, items_.end(),
+                                       [&](const auto& other) { return pack::SameText(other->Name, items_[i]->Name); });
+        if (later) {
+            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+            ++removed;
+        } else {
+            ++i;
+        }
+    }
+    return removed;
+}
+
+bool TLZMAFileMap::LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version)
+{
+    Clear();
+    if (length < 4)
+        return false;
+    const uint32_t count = pack::GetLe32(bytes);
+    size_t position = 4;
+    // Count is not trusted for any allocation: every record must be present.
+    for (uint32_t i = 0; i < count; ++i) {
+        auto entry = std::make_unique<TLZMAFileInfo>();
+        const size_t taken = entry->LoadFromBuffer(bytes + position, length - position, version);
+        if (taken == 0) {
+            Clear();
+            return false;
+        }
+        position += taken;
+        Add(std::move(entry));
+    }
+    return true;
+}
+
+void TLZMAFileMap::SaveToBuffer(std::vector<uint8_t>& out) const
+{
+    out.reserve(out.size() + StreamSize());
+    pack::PutLe32(out, static_cast<uint32_t>(items_.size()));
+    for (const auto& item : items_)
+        item->SaveToBuffer(out);
+}
+
+size_t TLZMAFileMap::StreamSize() const
+{
+    size_t size = 4;
+    for (const auto& item : items_)
+        size += item->RecordSizeFor(2);
+    return size;
+}
+
+size_t TLzmaArchiveHeader::HeaderSize() const
+{
+    if (Version == 1)
+        return kVersion1Size;
+    if (Version == 2)
+        return kVersion2Size;
+    RaiseUnsupportedVersion(Version);
+}
+
+bool TLzmaArchiveHeader::Validate(const uint8_t* bytes, size_t length)
+{
+    // Even a version-1 file must hold as many bytes as a version-2 header.
+    if (length < kVersion2Size)
+        return false;
+    static constexpr char kSignature[] = "lzma-pack";
+    for (size_t i = 0; i < kSignatureSize - 1; ++i) {
+        if (std::tolower(bytes[i]) != kSignature[i])
+            return false;
+    }
+    if (bytes[kSignatureSize - 1] != 0)
+        return false;
+    const uint32_t version = pack::GetLe32(bytes + 11);
+    if (version != 1 && version != 2)
+        return false;
+    const uint32_t mapSize = pack::GetLe32(bytes + (version == 1 ? 27 : 39));
+    return mapSize != 0;
+}
+
+void TLzmaArchiveHeader::LoadFromBuffer(const uint8_t* bytes)
+{
+    std::memcpy(Signature, bytes, kSignatureSize);
+    Mode = bytes[10];
+    Version = pack::GetLe32(bytes + 11);
+    if (Version == 1) {
+        DataOffset = pack::GetLe32(bytes + 15);
+        DataSize = pack::GetLe32(bytes + 19);
+        MapOffset = pack::GetLe32(bytes + 23);
+        MapSize = pack::GetLe32(bytes + 27);
+    } else {
+        DataOffset = pack::GetLe64(bytes + 15);
+        DataSize = pack::GetLe64(bytes + 23);
+        MapOffset = pack::GetLe64(bytes + 31);
+        MapSize = pack::GetLe32(bytes + 39);
+    }
+}
+
+std::vector<uint8_t> TLzmaArchiveHeader::SaveToBuffer() const
+{
+    std::vector<uint8_t> out(Signature, Signature + kSignatureSize);
+    out.push_back(Mode);
+    pack::PutLe32(out, 2);
+    pack::PutLe64(out, DataOffset);
+    pack::PutLe64(out, DataSize);
+    pack::PutLe64(out, MapOffset);
+    pack::PutLe32(out, MapSize);
+    return out;
+}
+
+void TLzmaArchiveHeader::Recalculate()
+{
+    static constexpr uint8_t kNewSignature[kSignatureSize] = {'L', 'Z', 'M', 'A', '-', 'p', 'a', 'c', 'k', 0};
+    std::memcpy(Signature, kNewSignature, kSignatureSize);
+    Mode = 0;
+    Version = 2;
+    DataOffset = kVersion2Size;
+    DataSize = 0;
+    for (size_t i = 0; i < FileMap.Count(); ++i)
+        DataSize += FileMap.Items(i)->PackedSize;
+    MapOffset = DataOffset + DataSize + kMarkerSize;
+    MapSize = static_cast<uint32_t>(FileMap.StreamSize());
+}
+
+} // namespace norva
