@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config/SetupIniFile.h"
+
+#include <string>
+
+namespace norva {
+
+// Where programs are installed on this system when nothing else is known.
+inline constexpr const char* kProgramFilesDirectory = "/opt/";
+inline constexpr const char* kNewUserDirectory = "Users/NewUser/";
+
+// The directory proposed for the common section (user false) or for a user
+// section (user true), ending with '/': the one remembered by an earlier run
+// while it still exists, else the program-files directory followed by
+// "DefaultCommonPath" (and "Users/NewUser/" for a user section).
+std::string DefaultSectionPath(const TSetupIniFile& ini, bool user);
+
+// Remembers an existing directory for the next run under "RegistryFolder";
+// silently does nothing when that cannot be done.
+void RememberSectionPath(const TSetupIniFile& ini, bool user, const std::string& path);
+
+std::string DefaultProgramFolder(const TSetupIniFile& ini);
+
+// The name of the person the machine's account belongs to; empty when unknown.
+std::string RegisteredOwner();
+
+} // namespace norva

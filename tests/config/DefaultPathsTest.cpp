@@ -1,0 +1,73 @@
+#include "config/DefaultPaths.h"
+#include "platform/MachineStore.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+namespace norva {
+namespace {
+
+using test::TempDir;
+
+class DefaultPathsTest : public testing::Test {
+protected:
+    void SetUp() override { ::setenv("NORVA_MACHINE_STORE", (dir_ / "store").c_str(), 1); }
+    void TearDown() override { ::unsetenv("NORVA_MACHINE_STORE"); }
+
+    TSetupIniFile Ini(const std::string& common) const { return TSetupIniFile(dir_.Write("_setup.ini", "[Common]\n" + common)); }
+
+    TempDir dir_;
+};
+
+TEST_F(DefaultPathsTest, ProposalsWithoutRememberedDirectories)
+{
+    struct Case {
+        const char* common;
+        const char* commonPath;
+        const char* userPath;
+    } cases[] = {
+        {"DefaultCommonPath=NorvaSoft\\Zet\nRegistryFolder=NorvaSoft\\Zet\n", "/opt/NorvaSoft/Zet/",
+         "/opt/NorvaSoft/Zet/Users/NewUser/"},
+        {"DefaultCommonPath=Zet\\\n", "/opt/Zet/", "/opt/Zet/Users/NewUser/"},
+        {"", "/opt/", "/opt/Users/NewUser/"},
+    };
+    for (const Case& c : cases) {
+        const TSetupIniFile ini = Ini(c.common);
+        EXPECT_EQ(DefaultSectionPath(ini, false), c.commonPath) << c.common;
+        EXPECT_EQ(DefaultSectionPath(ini, true), c.userPath) << c.common;
+    }
+}
+
+TEST_F(DefaultPathsTest, RememberedDirectoryIsProposedWhileItExists)
+{
+    const TSetupIniFile ini = Ini("DefaultCommonPath=Zet\nRegistryFolder=NorvaSoft\\Zet\n");
+    const std::string common = dir_.Write("common/.keep", "");
+    const std::string user = dir_.Write("user/.keep", "");
+    RememberSectionPath(ini, false, dir_ / "common/");
+    RememberSectionPath(ini, true, dir_ / "user");
+    EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "CommonPath"), dir_ / "common/");
+    EXPECT_EQ(DefaultSectionPath(ini, false), dir_ / "common/");
+    EXPECT_EQ(DefaultSectionPath(ini, true), dir_ / "user/");
+
+    std::filesystem::remove_all(dir_ / "user");
+    EXPECT_EQ(DefaultSectionPath(ini, true), "/opt/Zet/Users/NewUser/");
+}
+
+TEST_F(DefaultPathsTest, NothingRememberedWithoutFolderOrDirectory)
+{
+    const std::string existing = dir_.Write("common/.keep", "");
+    RememberSectionPath(Ini("DefaultCommonPath=Zet\n"), false, dir_ / "common/");
+    const TSetupIniFile ini = Ini("RegistryFolder=Zet\n");
+    RememberSectionPath(ini, false, dir_ / "missing/");
+    RememberSectionPath(ini, true, "");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "store"));
+}
+
+TEST_F(DefaultPathsTest, ProgramFolderComesFromTheConfiguration)
+{
+    EXPECT_EQ(DefaultProgramFolder(Ini("ProgramFolder=NorvaSoft Zet\n")), "NorvaSoft Zet");
+}
+
+} // namespace
+} // namespace norva
