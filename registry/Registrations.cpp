@@ -1,0 +1,83 @@
+#include "registry/Registrations.h"
+
+#include "platform/MessageEndpoint.h"
+
+#include <vector>
+
+namespace norva {
+
+#pragma pack(push, 1)
+struct Registrations::Record {
+    int32_t next;
+    int32_t previous;
+    uint32_t window;
+};
+#pragma pack(pop)
+
+namespace {
+constexpr size_t kRecordSize = 12;
+}
+
+Registrations::Record* Registrations::At(int32_t offset) const
+{
+    static_assert(sizeof(Record) == kRecordSize);
+    if (offset < block_.DataAreaOffset() || static_cast<int64_t>(offset) + sizeof(Record) > static_cast<size_t>(block_.TotalSize()))
+        return nullptr;
+    return static_cast<Record*>(block_.ToAddress(offset));
+}
+
+void Registrations::Add(int32_t node, uint32_t window)
+{
+    TRegistryNode* record = tree_.Node(node);
+    if (record == nullptr)
+        return;
+    TShareMemManager::Guard guard(block_);
+    auto* added = static_cast<Record*>(block_.Allocate(sizeof(Record)));
+    const int32_t offset = block_.ToOffset(added);
+    *added = Record {record->notifyHead, -1, window};
+    if (Record* head = At(record->notifyHead))
+        head->previous = offset;
+    record->notifyHead = offset;
+}
+
+void Registrations::Remove(int32_t node, uint32_t window)
+{
+    TRegistryNode* record = tree_.Node(node);
+    if (record == nullptr)
+        return;
+    TShareMemManager::Guard guard(block_);
+    int32_t steps = block_.FragmentCount();
+    for (int32_t at = record->notifyHead; At(at) != nullptr && steps-- > 0;) {
+        Record* entry = At(at);
+        const int32_t next = entry->next;
+        if (entry->window == window) {
+            if (Record* previous = At(entry->previous))
+                previous->next = entry->next;
+            if (Record* following = At(entry->next))
+                following->previous = entry->previous;
+            if (record->notifyHead == at)
+                record->notifyHead = entry->next;
+            void* address = entry;
+            block_.Free(address);
+        }
+        at = next;
+    }
+}
+
+void Registrations::PostChange(int32_t node)
+{
+    const TRegistryNode* record = tree_.Node(node);
+    if (record == nullptr)
+        return;
+    std::vector<uint32_t> windows;
+    {
+        TShareMemManager::Guard guard(block_);
+        int32_t steps = block_.FragmentCount();
+        for (int32_t at = record->notifyHead; At(at) != nullptr && steps-- > 0; at = At(at)->next)
+            windows.push_back(At(at)->window);
+    }
+    for (const uint32_t window : windows)
+        platform::PostEndpointMessage(window, {kRegistryChangedMessage, 0, node});
+}
+
+} // namespace norva

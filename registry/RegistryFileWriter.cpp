@@ -1,0 +1,124 @@
+#include "registry/RegistryFileWriter.h"
+
+#include "platform/ByteLock.h"
+#include "platform/File.h"
+#include "platform/FileCommit.h"
+#include "platform/FileSystem.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace norva {
+
+namespace {
+
+using platform::File;
+using platform::OpenMode;
+
+int64_t SizeOf(const std::string& path)
+{
+    const File file = File::Open(path, OpenMode::Read);
+    return file.IsOpen() ? file.Size() : -1;
+}
+
+File OpenOrCreate(const std::string& path)
+{
+    File file = File::Open(path, OpenMode::ReadWrite);
+    if (!file.IsOpen())
+        file = File::Open(path, OpenMode::CreateNew);
+    if (!file.IsOpen())
+        file = File::Open(path, OpenMode::ReadWrite);
+    return file;
+}
+
+// Waits for the first-byte lock of the file that the path names now. A writer
+// that replaced the file meanwhile leaves us holding the lock of the old one,
+// so the name is checked again once the lock is ours.
+File LockFile(const std::string& path, int lockWaitMs)
+{
+    thread_local std::minstd_rand random(std::random_device {}());
+    int waited = 0;
+    for (;;) {
+        File file = OpenOrCreate(path);
+        if (!file.IsOpen())
+            return File();
+        while (!platform::TryLockFirstByte(file)) {
+            if (waited >= lockWaitMs)
+                return File();
+            const int pause = 50 + static_cast<int>(random() % 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            waited += pause;
+        }
+        if (platform::IsSameFile(file, path))
+            return file;
+    }
+}
+
+// The backup is a second name of the old file, or a copy where the file
+// system has no links.
+bool MakeBackup(const std::string& path, const std::string& backup)
+{
+    if (platform::LinkFile(path, backup))
+        return true;
+    File source = File::Open(path, OpenMode::Read);
+    const int64_t size = source.Size();
+    if (size < 0)
+        return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (source.Read(bytes.data(), bytes.size()) != size)
+        return false;
+    const std::string temporary = backup + ".~~~";
+    File copy = File::Open(temporary, OpenMode::CreateTruncate);
+    const bool written = copy.IsOpen() && copy.Write(bytes.data(), bytes.size()) == size && platform::SyncFile(copy);
+    copy.Close();
+    return written && platform::MovePath(temporary, backup);
+}
+
+void KeepBackup(const std::string& path, const std::string& backup, bool existed)
+{
+    if (backup == path)
+        return;
+    if (platform::PathExists(backup) && SizeOf(backup) != SizeOf(path))
+        platform::RemoveFile(backup);
+    if (existed && !platform::PathExists(backup))
+        MakeBackup(path, backup);
+}
+
+} // namespace
+
+std::string BackupName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? path.substr(0, dot) : path) + ".bkp";
+}
+
+bool WriteRegistryFile(const std::string& path, std::string_view image, int lockWaitMs)
+{
+    const bool existed = platform::FileExists(path);
+    if (const auto attributes = platform::GetAttributes(path); attributes && (*attributes & platform::faReadOnly))
+        platform::SetAttributes(path, *attributes & ~platform::faReadOnly);
+
+    File locked = LockFile(path, lockWaitMs);
+    if (!locked.IsOpen())
+        return false;
+
+    const std::string temporary = path + ".~~~";
+    File fresh = File::Open(temporary, OpenMode::CreateTruncate);
+    bool written = fresh.IsOpen() && fresh.Write(image.data(), image.size()) == static_cast<int64_t>(image.size())
+        && platform::SyncFile(fresh);
+    fresh.Close();
+    if (written) {
+        // A file that was empty when we came was made by us just now to hold the lock.
+        KeepBackup(path, BackupName(path), existed && locked.Size() > 0);
+        written = platform::ReplaceFile(temporary, path);
+    }
+    if (!written)
+        platform::RemoveFile(temporary);
+    platform::UnlockFirstByte(locked);
+    return written;
+}
+
+} // namespace norva

@@ -1,0 +1,171 @@
+#include "registry/RegistryImage.h"
+
+#include "platform/Format.h"
+#include "registry/RegistryError.h"
+#include "registry/RegistryNames.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace norva {
+
+namespace {
+
+constexpr std::string_view kSignature =
+    "Norva-Soft(R) software registry(TM) disk file. Never edit by third-party software.\r\n";
+constexpr std::string_view kVersionTag = "NSSR-1.0";
+static_assert(kSignature.size() == 84);
+// The first five bytes of the signature may hold anything.
+constexpr size_t kFreeSignatureBytes = 5;
+constexpr int32_t kMaxTextLength = 1024;
+
+void PutInt(std::string& out, int32_t value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    const char bytes[4] = {static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
+                           static_cast<char>(bits >> 24)};
+    out.append(bytes, 4);
+}
+
+void PutText(std::string& out, std::string_view text)
+{
+    PutInt(out, static_cast<int32_t>(text.size()));
+    out.append(text);
+}
+
+class ImageCursor {
+public:
+    ImageCursor(std::string_view image, const std::string& fileName) : image_(image), fileName_(fileName) {}
+
+    int32_t Int()
+    {
+        const std::string_view bytes = Take(4);
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+        return static_cast<int32_t>(value);
+    }
+
+    uint8_t Byte() { return static_cast<uint8_t>(Take(1)[0]); }
+
+    std::string_view Text()
+    {
+        const int32_t length = Int();
+        if (length < 0 || length > kMaxTextLength)
+            Damaged();
+        return Take(static_cast<size_t>(length));
+    }
+
+    // A count of records that cannot all fit in what is left is damage too;
+    // the smallest record is 13 bytes.
+    int32_t Count()
+    {
+        const int32_t count = Int();
+        if (count < 0 || static_cast<size_t>(count) > (image_.size() - position_) / 13)
+            Damaged();
+        return count;
+    }
+
+    std::string_view Take(size_t n)
+    {
+        if (image_.size() - position_ < n)
+            Damaged();
+        const std::string_view bytes = image_.substr(position_, n);
+        position_ += n;
+        return bytes;
+    }
+
+    [[noreturn]] void Damaged() const { throw ERegistryError(Format(kDamagedRegistryFile, fileName_.c_str())); }
+
+private:
+    std::string_view image_;
+    size_t position_ = 0;
+    const std::string& fileName_;
+};
+
+struct Pending {
+    int32_t node;
+    int32_t childrenLeft;
+};
+
+// Value, kind and child count follow the name in every record.
+int32_t ReadRestOfRecord(ImageCursor& cursor, RegistryTree& tree, int32_t node)
+{
+    tree.SetValue(node, cursor.Text());
+    tree.Node(node)->kind = cursor.Byte();
+    return cursor.Count();
+}
+
+} // namespace
+
+std::string EmptyImage()
+{
+    std::string out;
+    out.append(kSignature);
+    out.append(kVersionTag);
+    PutText(out, kDefaultRootName);
+    PutInt(out, 0);
+    out.push_back(static_cast<char>(rkKey));
+    PutInt(out, 0);
+    return out;
+}
+
+void WriteImage(const RegistryTree& tree, std::string& out)
+{
+    out.append(kSignature);
+    out.append(kVersionTag);
+    // Pre-order without recursion; the fragment count bounds the walk in case
+    // a damaged block links nodes into a cycle.
+    int32_t budget = tree.Block().FragmentCount();
+    std::vector<int32_t> stack {tree.Root()};
+    while (!stack.empty()) {
+        const int32_t node = stack.back();
+        stack.pop_back();
+        const TRegistryNode* record = tree.Node(node);
+        if (record == nullptr || budget-- <= 0)
+            throw ERegistryError(kDamagedTree);
+        PutText(out, tree.Name(node));
+        PutText(out, tree.Value(node));
+        out.push_back(static_cast<char>(record->kind));
+        const size_t mark = out.size();
+        PutInt(out, 0);
+        const size_t base = stack.size();
+        int32_t count = 0;
+        for (int32_t child = record->firstChild; tree.Node(child) != nullptr && count <= budget;
+             child = tree.Node(child)->next, ++count)
+            stack.push_back(child);
+        // The stack pops the last pushed first; children go out in list order.
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+        const auto bits = static_cast<uint32_t>(count);
+        for (int i = 0; i < 4; ++i)
+            out[mark + static_cast<size_t>(i)] = static_cast<char>(bits >> (8 * i));
+    }
+}
+
+void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName)
+{
+    if (image.size() < kSignature.size() + kVersionTag.size())
+        throw EReadError(kStreamReadError);
+    if (image.substr(kFreeSignatureBytes, kSignature.size() - kFreeSignatureBytes)
+        != kSignature.substr(kFreeSignatureBytes))
+        throw ERegistryError(Format(kNotRegistryFile, fileName.c_str()));
+    if (image.substr(kSignature.size(), kVersionTag.size()) != kVersionTag)
+        throw ERegistryError(Format(kWrongRegistryVersion, fileName.c_str()));
+
+    ImageCursor cursor(image.substr(kSignature.size() + kVersionTag.size()), fileName);
+    const int32_t root = tree.Root();
+    const std::string_view rootName = cursor.Text();
+    tree.SetName(root, rootName.empty() ? kDefaultRootName : rootName);
+    std::vector<Pending> stack {{root, ReadRestOfRecord(cursor, tree, root)}};
+    while (!stack.empty()) {
+        if (stack.back().childrenLeft == 0) {
+            stack.pop_back();
+            continue;
+        }
+        --stack.back().childrenLeft;
+        const int32_t child = tree.CreateChild(stack.back().node, cursor.Text(), false);
+        stack.push_back({child, ReadRestOfRecord(cursor, tree, child)});
+    }
+}
+
+} // namespace norva

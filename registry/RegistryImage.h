@@ -1,0 +1,24 @@
+#pragma once
+
+#include "registry/RegistryTree.h"
+
+#include <string>
+#include <string_view>
+
+namespace norva {
+
+// The registry file: an 84-byte signature, the version tag "NSSR-1.0" and the
+// tree in pre-order, each node as name, value text, kind and child count.
+
+// Appends the whole tree's image to out.
+void WriteImage(const RegistryTree& tree, std::string& out);
+
+// Reads an image into a tree that holds only its root. A damaged image (bad
+// signature or tag, lengths above 1024 or below zero, a record cut short,
+// bad names) raises a registry or stream error; fileName goes into the text.
+void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName);
+
+// The image of a tree that holds only the root.
+std::string EmptyImage();
+
+} // namespace norva

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "registry/ShareMemManager.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace norva {
+
+enum TRegistryKind : uint8_t { rkKey = 0, rkString = 1, rkInteger = 2, rkBoolean = 3, rkDateTime = 4, rkFloat = 5 };
+
+// A node of the registry tree as it lies in the data block; every process of
+// the product family reads the same layout. Links are offsets from the
+// block's start, -1 for none.
+#pragma pack(push, 1)
+struct TRegistryNode {
+    int32_t parent;
+    int32_t next;
+    int32_t previous;
+    int32_t childCount;
+    int32_t firstChild;
+    int32_t lastChild;
+    int32_t name;
+    int32_t value;
+    uint8_t kind;
+    int32_t notifyHead;
+};
+#pragma pack(pop)
+static_assert(sizeof(TRegistryNode) == 37);
+
+// The tree of keys and values inside a data block. Nodes are named by their
+// offsets; texts are Windows-1251 bytes. A link that leads outside the block
+// is treated as none, so a damaged block yields missing nodes, not wild reads.
+// The caller holds the block's lock around each operation.
+class RegistryTree {
+public:
+    explicit RegistryTree(TShareMemManager& block) : block_(block) {}
+
+    // Allocates the root, the first fragment of a fresh block.
+    int32_t CreateRoot();
+    // The node at the start of the data area.
+    int32_t Root() const;
+
+    TRegistryNode* Node(int32_t offset) const;
+    std::string_view Name(int32_t node) const;
+    std::string_view Value(int32_t node) const;
+    // The root's stored name when it has the usual ten characters, else the usual name.
+    std::string_view RootName() const;
+
+    // The default value name (or an empty one) yields the parent itself; -1
+    // when there is no such child.
+    int32_t FindChild(int32_t parent, std::string_view name) const;
+    // Checks the name, then links the new node at the end or at its sorted place.
+    int32_t CreateChild(int32_t parent, std::string_view name, bool sorted);
+    // Replaces the value text; false when it compares equal and nothing changed.
+    bool SetValue(int32_t node, std::string_view text);
+    void SetName(int32_t node, std::string_view name);
+
+    TShareMemManager& Block() const { return block_; }
+
+private:
+    std::string_view TextAt(int32_t offset) const;
+
+    TShareMemManager& block_;
+};
+
+} // namespace norva

@@ -1,0 +1,310 @@
+#include "registry/ShareRegistry.h"
+
+#include "config/Cp1251.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Format.h"
+#include "registry/NotifyRules.h"
+#include "registry/RegistryFlushThread.h"
+#include "registry/RegistryImage.h"
+#include "registry/RegistryNames.h"
+#include "registry/RegistryTree.h"
+#include "registry/Registrations.h"
+#include "registry/ShareMemManager.h"
+#include "registry/TemplateText.h"
+
+#include <algorithm>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace norva {
+
+namespace {
+
+using platform::File;
+using platform::OpenMode;
+
+// Flushes still running when the registry goes get this long to finish.
+constexpr std::chrono::milliseconds kFlushWait {3000};
+
+std::string MappingName(const std::string& fileName)
+{
+    std::string upper;
+    icu::UnicodeString::fromUTF8(fileName).toUpper(icu::Locale("ru")).toUTF8String(upper);
+    std::replace(upper.begin(), upper.end(), '\\', '/');
+    return upper;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    File file = File::Open(path, OpenMode::Read);
+    if (!file.IsOpen())
+        throw EFOpenError(Format(kCannotOpenFile, path.c_str()));
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const int64_t n = file.Read(buffer, sizeof buffer);
+        if (n < 0)
+            throw EReadError(kStreamReadError);
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+void CreateEmptyFile(const std::string& path)
+{
+    File file = File::Open(path, OpenMode::CreateNew);
+    if (!file.IsOpen()) {
+        // Another process may have made it in the meantime; that one is as good.
+        if (platform::FileExists(path))
+            return;
+        throw EFCreateError(Format(kCannotCreateFile, path.c_str()));
+    }
+    const std::string image = EmptyImage();
+    if (file.Write(image.data(), image.size()) != static_cast<int64_t>(image.size()))
+        throw EWriteError(kStreamWriteError);
+}
+
+// A value name in the registry's form; names that Windows-1251 cannot hold
+// are refused as bad names.
+std::string ValueName(const std::string& name)
+{
+    const std::optional<std::string> bytes = ToRegistryName(name);
+    if (!bytes)
+        throw ERegistryError(Format(kBadKeyName, name.c_str()));
+    return *bytes;
+}
+
+} // namespace
+
+TShareRegistry::TShareRegistry(const std::string& fileName, int32_t size)
+    : fileName_(fileName), flushes_(std::make_shared<FlushTracker>())
+{
+    const std::string mapping = MappingName(fileName);
+    previousHook_ = InstallMessageHook([this](const platform::EndpointMessage& message) { return OnMessage(message); });
+    try {
+        notifyBlock_ = std::make_unique<TShareMemManager>(mapping + " -=- Notify", size / 32);
+        dataBlock_ = std::make_shared<TShareMemManager>(mapping, size, [this](TShareMemManager& block) { LoadFile(block); });
+        tree_ = std::make_unique<RegistryTree>(*dataBlock_);
+        registrations_ = std::make_unique<Registrations>(*tree_, *notifyBlock_);
+        rules_ = std::make_unique<TNotifyRules>(*this, *registrations_);
+    } catch (...) {
+        dataBlock_.reset();
+        notifyBlock_.reset();
+        RestoreMessageHook(std::move(previousHook_));
+        throw;
+    }
+}
+
+TShareRegistry::~TShareRegistry()
+{
+    RestoreMessageHook(std::move(previousHook_));
+    TRegistryFlushThread::WaitFor(*flushes_, kFlushWait);
+    rules_.reset();
+    registrations_.reset();
+    tree_.reset();
+    notifyBlock_.reset();
+    dataBlock_.reset();
+}
+
+void TShareRegistry::LoadFile(TShareMemManager& block)
+{
+    RegistryTree tree(block);
+    tree.CreateRoot();
+    if (!platform::FileExists(fileName_))
+        CreateEmptyFile(fileName_);
+    ReadImage(ReadWholeFile(fileName_), tree, fileName_);
+}
+
+std::string TShareRegistry::RootName() const
+{
+    TShareMemManager::Guard guard(*dataBlock_);
+    return Cp1251ToUtf8(tree_->RootName());
+}
+
+int32_t TShareRegistry::UserCount() const
+{
+    TShareMemManager::Guard guard(*dataBlock_);
+    return dataBlock_->UserCount();
+}
+
+void TShareRegistry::OpenKey(const std::string& path)
+{
+    const std::string bytes = Utf8ToCp1251(path);
+    TShareMemManager::Guard guard(*dataBlock_);
+    const std::optional<std::string> normal = NormaliseKeyPath(bytes, tree_->RootName());
+    if (!normal)
+        throw ERegistryError(Format(kBadKeyPath, path.c_str()));
+    // A character that Windows-1251 lacks came through as '?', which is allowed.
+    if (!HasOnlyAllowedCharacters(*normal) || Cp1251ToUtf8(bytes) != path)
+        throw ERegistryError(Format(kBadKeyCharacters, Cp1251ToUtf8(*normal).c_str()));
+    OpenKeyPath(*normal);
+}
+
+void TShareRegistry::OpenKeyPath(const std::string& normal)
+{
+    int32_t node = tree_->Root();
+    std::string_view rest = std::string_view(normal).substr(tree_->RootName().size());
+    if (!rest.empty())
+        rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const size_t slash = rest.find('\\');
+        const std::string_view level = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        int32_t child = tree_->FindChild(node, level);
+        if (child < 0) {
+            child = tree_->CreateChild(node, level, true);
+            modified_ = true;
+        }
+        node = child;
+    }
+    current_ = node;
+}
+
+void TShareRegistry::CloseKey() { current_ = -1; }
+
+int32_t TShareRegistry::CurrentKeyOrRaise() const
+{
+    if (current_ < 0)
+        throw ERegistryError(kNoCurrentKey);
+    return current_;
+}
+
+int32_t TShareRegistry::FindOrCreateValue(const std::string& name, bool& created)
+{
+    const int32_t key = CurrentKeyOrRaise();
+    int32_t node = tree_->FindChild(key, name);
+    created = node < 0;
+    if (created) {
+        node = tree_->CreateChild(key, name, true);
+        modified_ = true;
+    }
+    return node;
+}
+
+std::string TShareRegistry::ReadString(const std::string& name, const std::string& defaultValue)
+{
+    const std::string valueName = ValueName(name);
+    TShareMemManager::Guard guard(*dataBlock_);
+    bool created = false;
+    const int32_t node = FindOrCreateValue(valueName, created);
+    std::string result;
+    if (created) {
+        if (tree_->SetValue(node, Utf8ToCp1251(defaultValue)))
+            registrations_->PostChange(node);
+        result = defaultValue;
+    } else {
+        result = Cp1251ToUtf8(tree_->Value(node));
+    }
+    TRegistryNode* record = tree_->Node(node);
+    if (node != current_ && record->childCount == 0 && record->kind != rkString)
+        record->kind = rkString;
+    return result;
+}
+
+void TShareRegistry::WriteString(const std::string& name, const std::string& text)
+{
+    const std::string valueName = ValueName(name);
+    const std::string bytes = Utf8ToCp1251(text);
+    TShareMemManager::Guard guard(*dataBlock_);
+    bool created = false;
+    const int32_t node = FindOrCreateValue(valueName, created);
+    if (tree_->Value(node) != bytes) {
+        if (tree_->SetValue(node, bytes))
+            registrations_->PostChange(node);
+        modified_ = true;
+    }
+    TRegistryNode* record = tree_->Node(node);
+    if (node != current_ && record->childCount == 0 && record->kind != rkString)
+        record->kind = rkString;
+}
+
+std::string TShareRegistry::ImportText(const std::string& path)
+{
+    const std::vector<TemplateSection> sections = ParseTemplate(ReadWholeFile(path));
+    TShareMemManager::Guard guard(*dataBlock_);
+    for (const TemplateSection& section : sections) {
+        OpenKey(Cp1251ToUtf8(section.name));
+        const int32_t key = current_;
+        tree_->Node(key)->kind = rkKey;
+        for (const TemplateValue& value : section.values) {
+            bool created = false;
+            const int32_t node = FindOrCreateValue(value.name, created);
+            if (node != key) {
+                constexpr std::string_view kLetters = "?SIBDF";
+                tree_->Node(node)->kind = static_cast<uint8_t>(kLetters.find(value.kind));
+            }
+            if (tree_->SetValue(node, value.data))
+                registrations_->PostChange(node);
+        }
+    }
+    modified_ = true;
+    return sections.empty() ? std::string() : Cp1251ToUtf8(sections.front().name);
+}
+
+void TShareRegistry::Flush()
+{
+    if (!modified_)
+        return;
+    TRegistryFlushThread::Start(dataBlock_, fileName_, flushes_);
+    modified_ = false;
+}
+
+std::string TShareRegistry::NodeValue(int32_t node, uint8_t& kind) const
+{
+    TShareMemManager::Guard guard(*dataBlock_);
+    const TRegistryNode* record = tree_->Node(node);
+    if (record == nullptr)
+        throw ERegistryError(kDamagedTree);
+    kind = record->kind;
+    return Cp1251ToUtf8(tree_->Value(node));
+}
+
+std::vector<RegistryEntry> TShareRegistry::Entries() const
+{
+    TShareMemManager::Guard guard(*dataBlock_);
+    std::vector<RegistryEntry> entries;
+    int32_t budget = dataBlock_->FragmentCount();
+    std::vector<std::pair<int32_t, int>> stack {{tree_->Root(), 0}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        const TRegistryNode* record = tree_->Node(node);
+        if (record == nullptr || budget-- <= 0)
+            throw ERegistryError(kDamagedTree);
+        entries.push_back({depth, Cp1251ToUtf8(tree_->Name(node)), Cp1251ToUtf8(tree_->Value(node)), record->kind});
+        const size_t base = stack.size();
+        for (int32_t child = record->firstChild; tree_->Node(child) != nullptr && stack.size() - base <= static_cast<size_t>(budget);
+             child = tree_->Node(child)->next)
+            stack.push_back({child, depth + 1});
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+    }
+    return entries;
+}
+
+void TShareRegistry::Register(int32_t node)
+{
+    if (!ApplicationEndpoint().IsOpen())
+        return;
+    TShareMemManager::Guard guard(*dataBlock_);
+    registrations_->Add(node, ApplicationEndpoint().Id());
+}
+
+void TShareRegistry::Unregister(int32_t node)
+{
+    if (!ApplicationEndpoint().IsOpen())
+        return;
+    TShareMemManager::Guard guard(*dataBlock_);
+    registrations_->Remove(node, ApplicationEndpoint().Id());
+}
+
+bool TShareRegistry::OnMessage(const platform::EndpointMessage& message)
+{
+    if (message.message != kRegistryChangedMessage)
+        return previousHook_ && previousHook_(message);
+    rules_->Deliver(message.lParam);
+    return true;
+}
+
+} // namespace norva

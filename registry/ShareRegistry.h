@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/MessageEndpoint.h"
+#include "registry/MessageHook.h"
+#include "registry/RegistryError.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace norva {
+
+class TShareMemManager;
+class RegistryTree;
+class Registrations;
+class TNotifyRules;
+struct FlushTracker;
+
+// One node of a registry as the tree walk meets it, in pre-order.
+struct RegistryEntry {
+    int depth = 0;
+    std::string name;
+    std::string value;
+    uint8_t kind = 0;
+};
+
+// The product registry: a tree of keys and text values under the root
+// "Норва-Софт", shared live by every process that opens the same file and
+// saved to the file by Flush. Texts are UTF-8 here and Windows-1251 inside.
+// Each operation holds the data block's lock, so other processes and the
+// flush never see half a change.
+class TShareRegistry {
+public:
+    static constexpr int32_t kDefaultSize = 1048576;
+
+    // Opens the registry of the file, creating the file when it is missing;
+    // the first user on the machine loads it into shared memory.
+    explicit TShareRegistry(const std::string& fileName, int32_t size = kDefaultSize);
+    TShareRegistry(const TShareRegistry&) = delete;
+    TShareRegistry& operator=(const TShareRegistry&) = delete;
+    // Does not flush; waits about 3 s at most for running flushes.
+    ~TShareRegistry();
+
+    void OpenKey(const std::string& path);
+    void CloseKey();
+    // A missing value is created with the default.
+    std::string ReadString(const std::string& name, const std::string& defaultValue);
+    void WriteString(const std::string& name, const std::string& text);
+    // Merges a template text file; answers the first section's name.
+    std::string ImportText(const std::string& path);
+    // Starts a background write of the file when the tree has changed.
+    void Flush();
+
+    std::string RootName() const;
+    const std::string& FileName() const { return fileName_; }
+    bool Modified() const { return modified_; }
+    // The data block's offset of the current key; -1 when none is open.
+    int32_t CurrentKey() const { return current_; }
+    // The value text of a node (empty when it has none) and its kind.
+    std::string NodeValue(int32_t node, uint8_t& kind) const;
+    // The whole tree in pre-order.
+    std::vector<RegistryEntry> Entries() const;
+    // How many processes are attached to the data block.
+    int32_t UserCount() const;
+
+    TNotifyRules& NotifyRules() { return *rules_; }
+    // Registers this process's endpoint on a node; the rules use it.
+    void Register(int32_t node);
+    void Unregister(int32_t node);
+
+private:
+    int32_t CurrentKeyOrRaise() const;
+    void OpenKeyPath(const std::string& normal);
+    int32_t FindOrCreateValue(const std::string& name, bool& created);
+    void LoadFile(TShareMemManager& block);
+    bool OnMessage(const platform::EndpointMessage& message);
+
+    std::string fileName_;
+    std::shared_ptr<FlushTracker> flushes_;
+    int32_t current_ = -1;
+    bool modified_ = false;
+    std::unique_ptr<TShareMemManager> notifyBlock_;
+    std::shared_ptr<TShareMemManager> dataBlock_;
+    std::unique_ptr<RegistryTree> tree_;
+    std::unique_ptr<Registrations> registrations_;
+    std::unique_ptr<TNotifyRules> rules_;
+    MessageHook previousHook_;
+};
+
+} // namespace norva
