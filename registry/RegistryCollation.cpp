@@ -13,11 +13,13 @@ namespace norva {
 
 namespace {
 
-// ICU's Russian tailoring at tertiary strength is the nearest match to the
+// ICU's Russian collation at tertiary strength is the nearest match to the
 // system comparison for the Russian locale: letters first by base letter,
-// then lower case before upper case. Unlike the system comparison it does
-// not ignore the hyphen and the apostrophe ("word sort"); equal texts and
-// the order of letters and digits agree.
+// then lower case before upper case. The Russian tailoring moves Cyrillic
+// before Latin; the system comparison keeps Latin first, so that reordering
+// is switched off. Unlike the system comparison, ICU does not ignore the
+// hyphen and the apostrophe ("word sort"); names that differ only there may
+// sort differently.
 std::unique_ptr<icu::Collator> MakeCollator()
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -25,6 +27,10 @@ std::unique_ptr<icu::Collator> MakeCollator()
     if (U_FAILURE(status) || !collator)
         throw std::runtime_error("no Russian collation");
     collator->setStrength(icu::Collator::TERTIARY);
+    const int32_t noReordering[] = {UCOL_REORDER_CODE_NONE};
+    collator->setReorderCodes(noReordering, 1, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("no Russian collation");
     return collator;
 }
 

@@ -11,7 +11,7 @@ namespace norva {
 
 namespace {
 
-void Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& fileName)
+bool Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& fileName)
 {
     platform::LowerCurrentThreadToIdle();
     std::string image;
@@ -19,7 +19,7 @@ void Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& 
         TShareMemManager::Guard guard(*dataBlock);
         WriteImage(RegistryTree(*dataBlock), image);
     }
-    WriteRegistryFile(fileName, image);
+    return WriteRegistryFile(fileName, image);
 }
 
 } // namespace
@@ -33,14 +33,16 @@ void TRegistryFlushThread::Start(std::shared_ptr<TShareMemManager> dataBlock, st
     }
     try {
         std::thread([dataBlock = std::move(dataBlock), fileName = std::move(fileName), tracker]() mutable {
+            bool written = false;
             try {
-                Run(dataBlock, fileName);
+                written = Run(dataBlock, fileName);
             } catch (...) {
                 // A flush has no one to report to; the file simply stays as it was.
             }
             dataBlock.reset();
             std::lock_guard lock(tracker->mutex);
             --tracker->running;
+            tracker->failed += written ? 0 : 1;
             tracker->finished.notify_all();
         }).detach();
     } catch (...) {
@@ -53,7 +55,7 @@ void TRegistryFlushThread::Start(std::shared_ptr<TShareMemManager> dataBlock, st
 bool TRegistryFlushThread::WaitFor(FlushTracker& tracker, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(tracker.mutex);
-    return tracker.finished.wait_for(lock, limit, [&] { return tracker.running == 0; });
+    return tracker.finished.wait_for(lock, limit, [&] { return tracker.running == 0; }) && tracker.failed == 0;
 }
 
 } // namespace norva

@@ -16,6 +16,8 @@ struct FlushTracker {
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;
+    // Flushes that ended without writing the file.
+    int failed = 0;
 };
 
 // Writes the registry's tree to its file on a thread of its own at idle
@@ -26,7 +28,7 @@ class TRegistryFlushThread {
 public:
     static void Start(std::shared_ptr<TShareMemManager> dataBlock, std::string fileName,
                       std::shared_ptr<FlushTracker> tracker);
-    // True when every flush of the tracker ended within the time.
+    // True when every flush of the tracker ended within the time and wrote its file.
     static bool WaitFor(FlushTracker& tracker, std::chrono::milliseconds limit);
 };
 

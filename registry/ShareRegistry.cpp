@@ -251,6 +251,8 @@ void TShareRegistry::Flush()
     modified_ = false;
 }
 
+bool TShareRegistry::WaitForFlushes() { return TRegistryFlushThread::WaitFor(*flushes_, kFlushWait); }
+
 std::string TShareRegistry::NodeValue(int32_t node, uint8_t& kind) const
 {
     TShareMemManager::Guard guard(*dataBlock_);

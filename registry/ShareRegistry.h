@@ -51,6 +51,9 @@ public:
     std::string ImportText(const std::string& path);
     // Starts a background write of the file when the tree has changed.
     void Flush();
+    // Waits about 3 s at most for the flushes started so far; false when one
+    // is still running or did not write the file. For callers that must know.
+    bool WaitForFlushes();
 
     std::string RootName() const;
     const std::string& FileName() const { return fileName_; }
