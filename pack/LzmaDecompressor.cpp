@@ -11,6 +11,10 @@
 
 namespace norva {
 
+namespace {
+constexpr uint32_t kMaxLcPlusLp = 4;
+}
+
 struct TLZMADecompressor::State {
     lzma_stream stream = LZMA_STREAM_INIT;
     ~State() { lzma_end(&stream); }
@@ -49,6 +53,10 @@ void TLZMADecompressor::ReadStreamHeader()
     options.pb = properties / 45;
     options.lp = (properties % 45) / 9;
     options.lc = properties % 9;
+    // liblzma's LZMA1 takes lc + lp <= 4 only; any other split of a properties
+    // byte up to 224 is set-up data it cannot decode.
+    if (options.lc + options.lp > kMaxLcPlusLp)
+        throw ECompressDataError(ldeSetupCorrupt);
     // A stream may declare a dictionary below liblzma's minimum (even 0);
     // a larger window decodes such a stream just the same.
     options.dict_size = std::max<uint32_t>(dictionarySize, LZMA_DICT_SIZE_MIN);
