@@ -1,0 +1,52 @@
+#include "pack/LzmaArchive.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Format.h"
+#include "tools/setup-pack/Commands.h"
+#include "tools/setup-pack/SourceTree.h"
+
+#include <memory>
+
+namespace norva::setuppack {
+
+namespace {
+
+void Fill(TLZMAArchive& archive, const Arguments& args, const std::vector<SourceItem>& items, ProgressLine& progress)
+{
+    double total = 0;
+    for (const SourceItem& item : items)
+        total += static_cast<double>(item.size);
+    archive.SetSolid(args.solid);
+    archive.SetCompressionLevel(args.level);
+    archive.OnProgress = [&](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry, int64_t) {
+        progress.Show(sender.BytesCompressed, total, entry != nullptr ? entry->Name : std::string());
+    };
+    for (const SourceItem& item : items) {
+        if (item.directory)
+            archive.AddDirectory(item.name, item.attributes, item.dosDateTime);
+        else
+            archive.AddFile(item.path, item.name);
+    }
+    archive.Close();
+}
+
+} // namespace
+
+void CreatePack(const Arguments& args, ProgressLine& progress)
+{
+    // An existing pack is never touched: it would be opened, not replaced.
+    if (platform::PathExists(args.pack))
+        throw Exception(Format("Pack already exists: %s", args.pack.c_str()));
+    const std::vector<SourceItem> items = CollectSourceTree(args.directory, args.pack);
+    std::unique_ptr<TLZMAArchive> archive = std::make_unique<TLZMAArchive>(args.pack);
+    try {
+        Fill(*archive, args, items, progress);
+    } catch (...) {
+        // Whatever got written is no pack anyone should use.
+        archive.reset();
+        platform::RemoveFile(args.pack);
+        throw;
+    }
+}
+
+} // namespace norva::setuppack

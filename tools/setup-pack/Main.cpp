@@ -1,0 +1,33 @@
+#include "platform/Terminal.h"
+#include "tools/setup-pack/Arguments.h"
+#include "tools/setup-pack/Commands.h"
+
+#include <cstdio>
+#include <exception>
+
+using namespace norva::setuppack;
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!args) {
+        std::fprintf(stderr, "setup-pack: %s\n%s", error.c_str(), UsageText().c_str());
+        return 1;
+    }
+    ProgressLine progress(stderr, norva::platform::StandardErrorIsTerminal());
+    try {
+        switch (args->command) {
+        case Command::Help: std::fputs(UsageText().c_str(), stdout); break;
+        case Command::Create: CreatePack(*args, progress); break;
+        case Command::List: ListPack(*args, stdout); break;
+        case Command::Test: TestPack(*args, progress, stdout); break;
+        case Command::Extract: ExtractPack(*args, progress); break;
+        }
+    } catch (const std::exception& failure) {
+        progress.Clear();
+        std::fprintf(stderr, "setup-pack: %s\n", failure.what());
+        return 1;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "tools/setup-pack/Commands.h"
+#include "tools/setup-pack/OpenPack.h"
+
+namespace norva::setuppack {
+
+void TestPack(const Arguments& args, ProgressLine& progress, std::FILE* out)
+{
+    const auto archive = OpenExistingPack(args.pack);
+    EntryTracker tracker(*archive, progress);
+    const TLZMAFileInfo* failed = nullptr;
+    bool sound = false;
+    tracker.Run([&] { sound = archive->TestFiles(failed); });
+    progress.Clear();
+    if (!sound)
+        throw Exception(Format("Damaged entry: %s", failed != nullptr ? failed->Name.c_str() : "?"));
+    std::fprintf(out, "%zu entries tested, no errors\n", archive->FileMap().Count());
+}
+
+} // namespace norva::setuppack
