@@ -1,0 +1,240 @@
+#include "platform/FileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+
+namespace norva {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string quoted = "'";
+    for (char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the tool with its output captured in files; stderr is thus no terminal.
+Result RunTool(const TempDir& scratch, const std::vector<std::string>& args)
+{
+    std::string command = Quote(SETUP_PACK_TOOL);
+    for (const auto& arg : args)
+        command += " " + Quote(arg);
+    const std::string out = scratch / "stdout.txt";
+    const std::string err = scratch / "stderr.txt";
+    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = TempDir::Read(out);
+    result.err = TempDir::Read(err);
+    return result;
+}
+
+std::string RandomBytes(size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+// A tree with the kinds of entries a product ships: nested and empty folders,
+// empty, text, binary, hidden, read-only and Cyrillic-named files.
+void MakeTree(const TempDir& dir, const std::string& root)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "строка " + std::to_string(i) + "\n";
+    dir.Write(root + "/readme.txt", "hello\n");
+    dir.Write(root + "/Bin/app.bin", RandomBytes(200000, 1));
+    dir.Write(root + "/Bin/lib/text.txt", text);
+    dir.Write(root + "/Bin/пусто.dat", "");
+    dir.Write(root + "/.hidden", "secret");
+    dir.Write(root + "/Данные/файл.txt", "содержимое");
+    fs::create_directories(dir / (root + "/Empty/Deeper"));
+    const std::string readOnly = dir.Write(root + "/locked.cfg", "x=1");
+    fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+// Relative path -> contents ("<dir>" for a directory).
+std::map<std::string, std::string> Snapshot(const std::string& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        files[name] = entry.is_directory() ? "<dir>" : TempDir::Read(entry.path().string());
+    }
+    return files;
+}
+
+struct PackKind {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+class SetupPackRoundTrip : public testing::TestWithParam<PackKind> {};
+
+TEST_P(SetupPackRoundTrip, CreateListTestExtractGiveBackTheTree)
+{
+    TempDir dir;
+    MakeTree(dir, "src");
+    const std::string pack = dir / "out.pack";
+    std::vector<std::string> create = {"create", pack, dir / "src"};
+    create.insert(create.end(), GetParam().options.begin(), GetParam().options.end());
+    const Result created = RunTool(dir, create);
+    ASSERT_EQ(created.exitCode, 0) << created.err;
+    EXPECT_EQ(created.err.find('\r'), std::string::npos) << "progress drawn into a file";
+
+    const Result listed = RunTool(dir, {"list", pack});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("Bin\\lib\\text.txt"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("363A3020 readme.txt"), std::string::npos) << listed.out;  // CRC-32 of "hello\n"
+    EXPECT_NE(listed.out.find("<DIR>"), std::string::npos);
+    EXPECT_NE(listed.out.find("Данные\\файл.txt"), std::string::npos);
+
+    const Result tested = RunTool(dir, {"test", pack});
+    EXPECT_EQ(tested.exitCode, 0) << tested.err;
+
+    const Result extracted = RunTool(dir, {"extract", pack, dir / "dst"});
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+    EXPECT_EQ(Snapshot(dir / "dst"), Snapshot(dir / "src"));
+    EXPECT_TRUE(*platform::GetAttributes(dir / "dst/locked.cfg") & platform::faReadOnly);
+    const auto sourceTime = fs::last_write_time(dir / "src/Bin/app.bin");
+    const auto copyTime = fs::last_write_time(dir / "dst/Bin/app.bin");
+    EXPECT_LE(std::chrono::abs(sourceTime - copyTime), std::chrono::seconds(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SetupPackRoundTrip,
+                         testing::Values(PackKind{"PerEntry", {}}, PackKind{"Solid", {"--solid"}},
+                                         PackKind{"SolidFast", {"--level", "1", "--solid"}},
+                                         PackKind{"PerEntryLargestDictionary", {"--level", "4"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetupPack, EmptyTreeMakesAnEmptyPack)
+{
+    TempDir dir;
+    fs::create_directories(dir / "src");
+    ASSERT_EQ(RunTool(dir, {"create", dir / "p.pack", dir / "src"}).exitCode, 0);
+    EXPECT_EQ(RunTool(dir, {"test", dir / "p.pack"}).exitCode, 0);
+    ASSERT_EQ(RunTool(dir, {"extract", dir / "p.pack", dir / "dst"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(dir / "dst"));
+}
+
+TEST(SetupPack, PackInsideItsOwnSourceIsLeftOut)
+{
+    TempDir dir;
+    dir.Write("src/a.txt", "a");
+    ASSERT_EQ(RunTool(dir, {"create", dir / "src/self.pack", dir / "src"}).exitCode, 0);
+    const Result listed = RunTool(dir, {"list", dir / "src/self.pack"});
+    EXPECT_NE(listed.out.find("a.txt"), std::string::npos);
+    EXPECT_EQ(listed.out.find("self.pack"), std::string::npos) << listed.out;
+}
+
+TEST(SetupPack, DamagedPackFailsNamingTheEntry)
+{
+    for (const bool solid : {false, true}) {
+        TempDir dir;
+        dir.Write("src/first.txt", "small");
+        dir.Write("src/second.bin", RandomBytes(100000, 2));
+        const std::string pack = dir / "p.pack";
+        std::vector<std::string> create = {"create", pack, dir / "src"};
+        if (solid)
+            create.push_back("--solid");
+        ASSERT_EQ(RunTool(dir, create).exitCode, 0);
+        // Flip bytes well inside the second file's compressed data.
+        std::string bytes = TempDir::Read(pack);
+        for (size_t i = 50000; i < 50016; ++i)
+            bytes[i] = static_cast<char>(~bytes[i]);
+        dir.Write("p.pack", bytes);
+
+        const Result tested = RunTool(dir, {"test", pack});
+        EXPECT_EQ(tested.exitCode, 1) << (solid ? "solid" : "per-entry");
+        EXPECT_NE(tested.err.find("second.bin"), std::string::npos) << tested.err;
+        const Result extracted = RunTool(dir, {"extract", pack, dir / "dst"});
+        EXPECT_EQ(extracted.exitCode, 1);
+        EXPECT_NE(extracted.err.find("second.bin"), std::string::npos) << extracted.err;
+    }
+}
+
+TEST(SetupPack, UnreadablePacksFailWithAMessage)
+{
+    TempDir dir;
+    dir.Write("src/a.txt", std::string(5000, 'a'));
+    ASSERT_EQ(RunTool(dir, {"create", dir / "good.pack", dir / "src"}).exitCode, 0);
+    const std::string good = TempDir::Read(dir / "good.pack");
+    dir.Write("cut.pack", good.substr(0, good.size() - 10));
+    dir.Write("text.pack", "this is not a pack at all, just some text that is long enough");
+    dir.Write("empty.pack", "");
+    for (const std::string name : {"cut.pack", "text.pack", "empty.pack", "missing.pack"}) {
+        for (const std::string command : {"list", "test"}) {
+            const Result result = RunTool(dir, {command, dir / name});
+            EXPECT_EQ(result.exitCode, 1) << command << " " << name;
+            EXPECT_NE(result.err.find("setup-pack: "), std::string::npos) << result.err;
+        }
+    }
+    // Asking about a missing pack must not leave one behind.
+    EXPECT_FALSE(platform::PathExists(dir / "missing.pack"));
+}
+
+TEST(SetupPack, CreateNeverReplacesAndCleansUpAfterFailure)
+{
+    TempDir dir;
+    dir.Write("src/a.txt", "a");
+    dir.Write("existing.pack", "keep me");
+    const Result refused = RunTool(dir, {"create", dir / "existing.pack", dir / "src"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(TempDir::Read(dir / "existing.pack"), "keep me");
+
+    const Result missingSource = RunTool(dir, {"create", dir / "new.pack", dir / "no-such-dir"});
+    EXPECT_EQ(missingSource.exitCode, 1);
+    EXPECT_NE(missingSource.err.find("no-such-dir"), std::string::npos) << missingSource.err;
+    EXPECT_FALSE(platform::PathExists(dir / "new.pack"));
+}
+
+TEST(SetupPack, BadArgumentsShowUsage)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"bogus"},
+        {"create", "p.pack"},
+        {"create", "p.pack", "src", "extra"},
+        {"create", "p.pack", "src", "--level"},
+        {"create", "p.pack", "src", "--level", "5"},
+        {"create", "p.pack", "src", "--level", "0"},
+        {"create", "p.pack", "src", "--fast"},
+        {"list"},
+        {"list", "a.pack", "b.pack"},
+        {"test", "--solid", "p.pack"},
+        {"extract", "p.pack"},
+        {"extract", "p.pack", ""},
+    };
+    TempDir dir;
+    for (const auto& args : cases) {
+        const Result result = RunTool(dir, args);
+        EXPECT_EQ(result.exitCode, 1) << testing::PrintToString(args);
+        EXPECT_NE(result.err.find("usage:"), std::string::npos) << testing::PrintToString(args);
+    }
+    const Result help = RunTool(dir, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("usage:"), std::string::npos);
+}
+
+} // namespace
+} // namespace norva
