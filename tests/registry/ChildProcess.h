@@ -1,0 +1,86 @@
+#pragma once
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace norva::test {
+
+// A helper program run as a real second process, with a pipe to its input
+// (closing it tells the helper to end) and one from its output.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& args)
+    {
+        int input[2], output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(input[0], 0);
+            ::dup2(output[1], 1);
+            std::vector<char*> argv;
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        toChild_ = input[1];
+        fromChild_ = output[0];
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+        CloseInput();
+        if (fromChild_ >= 0)
+            ::close(fromChild_);
+    }
+
+    // One line of the helper's output, without the line break; empty at its end.
+    std::string ReadLine()
+    {
+        std::string line;
+        char c;
+        while (::read(fromChild_, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    }
+
+    void CloseInput()
+    {
+        if (toChild_ >= 0)
+            ::close(toChild_);
+        toChild_ = -1;
+    }
+
+    void Kill() { ::kill(pid_, SIGKILL); }
+
+    // The exit code, or -1 when the helper was killed.
+    int Wait()
+    {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_)
+            return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    int fromChild_ = -1;
+};
+
+} // namespace norva::test

@@ -1,0 +1,103 @@
+#include "registry/ShareRegistry.h"
+
+#include "tests/registry/ChildProcess.h"
+#include "tests/registry/ImageBuilder.h"
+#include "tests/registry/RegistryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace norva {
+namespace {
+
+class MultiProcessTest : public test::RegistryFixture {
+protected:
+    std::string File() const { return dir_ / "Profiles.map"; }
+
+    // A second process that opens the registry, writes one value and keeps
+    // the registry open until its input closes; answers its "ready" line.
+    std::unique_ptr<test::ChildProcess> Holder(const std::string& value)
+    {
+        auto child = std::make_unique<test::ChildProcess>(
+            std::vector<std::string> {REGISTRY_HELPER, "hold", File(), "Норва-Софт\\%Версия%", "Программа", value});
+        ready_ = child->ReadLine();
+        return child;
+    }
+
+    std::string ReadHere()
+    {
+        TShareRegistry registry(File());
+        registry.OpenKey("Норва-Софт\\%Версия%");
+        return registry.ReadString("Программа", "нет");
+    }
+
+    void WriteFile(const std::string& value)
+    {
+        dir_.Write("Profiles.map", test::ImageBuilder()
+                                       .Node("Норва-Софт", "", 0, 1)
+                                       .Node("%Версия%", "", 0, 1)
+                                       .Node("Программа", value, 1, 0)
+                                       .Bytes());
+    }
+
+    std::string ready_;
+};
+
+TEST_F(MultiProcessTest, OnlyTheFirstUserLoadsTheFileAndOthersShareItsTree)
+{
+    WriteFile("с диска");
+    auto holder = Holder("из памяти");
+    EXPECT_EQ(ready_, "ready 1");
+    // The file changes on disk; the live tree does not read it again.
+    WriteFile("другой диск");
+    {
+        TShareRegistry registry(File());
+        EXPECT_EQ(registry.UserCount(), 2);
+        registry.OpenKey("Норва-Софт\\%Версия%");
+        EXPECT_EQ(registry.ReadString("Программа", "нет"), "из памяти");
+    }
+    holder->CloseInput();
+    EXPECT_EQ(holder->Wait(), 0);
+    EXPECT_EQ(LeftoverCount(), 0);
+    // With every user gone, the next opening reads the file again.
+    EXPECT_EQ(ReadHere(), "другой диск");
+}
+
+TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
+{
+    WriteFile("с диска");
+    auto holder = Holder("не сохранено");
+    ASSERT_EQ(ready_, "ready 1");
+    {
+        TShareRegistry registry(File());
+        registry.OpenKey("Норва-Софт\\%Версия%");
+        EXPECT_EQ(registry.ReadString("Программа", "нет"), "не сохранено");
+        holder->Kill();
+        holder->Wait();
+    }
+    // The survivor was the last live user: nothing is left behind.
+    EXPECT_EQ(LeftoverCount(), 0);
+
+    // A user that dies alone leaves its segment, but the next one starts afresh.
+    holder = Holder("снова не сохранено");
+    holder->Kill();
+    holder->Wait();
+    {
+        TShareRegistry registry(File());
+        EXPECT_EQ(registry.UserCount(), 1);
+        registry.OpenKey("Норва-Софт\\%Версия%");
+        EXPECT_EQ(registry.ReadString("Программа", "нет"), "с диска");
+    }
+    EXPECT_EQ(LeftoverCount(), 0);
+}
+
+TEST_F(MultiProcessTest, ValueWrittenByTheToolIsReadByAnotherProcess)
+{
+    test::ChildProcess tool({SETUP_REGISTRY, "set", File(), "Норва-Софт\\%Версия%", "Программа", "7.1"});
+    EXPECT_EQ(tool.Wait(), 0);
+    EXPECT_EQ(ReadHere(), "7.1");
+    test::ChildProcess bad({SETUP_REGISTRY, "get", File(), "Чужой\\A", "x"});
+    EXPECT_EQ(bad.Wait(), 1);
+}
+
+} // namespace
+} // namespace norva

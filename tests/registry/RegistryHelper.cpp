@@ -1,0 +1,74 @@
+// A second process for the registry tests: it holds a registry open, holds
+// the file lock, or flushes in a loop until it is killed.
+
+#include "platform/ByteLock.h"
+#include "platform/File.h"
+#include "registry/ShareRegistry.h"
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+void WaitForEndOfInput()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
+
+int Hold(const std::string& file, const std::string& key, const std::string& name, const std::string& value)
+{
+    norva::TShareRegistry registry(file);
+    registry.OpenKey(key);
+    registry.WriteString(name, value);
+    std::cout << "ready " << registry.UserCount() << std::endl;
+    WaitForEndOfInput();
+    return 0;
+}
+
+int Lock(const std::string& file, int milliseconds)
+{
+    norva::platform::File opened = norva::platform::File::Open(file, norva::platform::OpenMode::ReadWrite);
+    if (!norva::platform::TryLockFirstByte(opened))
+        return 1;
+    std::cout << "ready" << std::endl;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return 0;
+}
+
+// Each round changes every value, and the image's size with them.
+int FlushLoop(const std::string& file)
+{
+    norva::TShareRegistry registry(file);
+    registry.OpenKey("Норва-Софт\\Нагрузка");
+    std::cout << "ready" << std::endl;
+    for (int round = 0;; ++round) {
+        for (int i = 0; i < 300; ++i)
+            registry.WriteString("Значение " + std::to_string(i), std::string(static_cast<size_t>(round % 50 + i % 7), 'x'));
+        registry.Flush();
+        registry.WaitForFlushes();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    try {
+        if (command == "hold" && argc == 6)
+            return Hold(argv[2], argv[3], argv[4], argv[5]);
+        if (command == "lock" && argc == 4)
+            return Lock(argv[2], std::stoi(argv[3]));
+        if (command == "flushloop" && argc == 3)
+            return FlushLoop(argv[2]);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE MS | flushloop FILE\n";
+    return 2;
+}

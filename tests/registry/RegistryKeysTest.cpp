@@ -1,0 +1,211 @@
+#include "registry/ShareRegistry.h"
+
+#include "config/Cp1251.h"
+#include "tests/registry/ImageBuilder.h"
+#include "tests/registry/RegistryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace norva {
+namespace {
+
+class RegistryKeysTest : public test::RegistryFixture {
+protected:
+    std::string File() const { return dir_ / "Profile.pvx"; }
+
+    // "name [kind] = value" per node, indented by depth, as the tree walk gives them.
+    static std::vector<std::string> Lines(const TShareRegistry& registry)
+    {
+        std::vector<std::string> lines;
+        for (const RegistryEntry& entry : registry.Entries())
+            lines.push_back(std::string(static_cast<size_t>(entry.depth), ' ') + entry.name + " ["
+                            + std::to_string(entry.kind) + "]" + (entry.value.empty() ? "" : " = " + entry.value));
+        return lines;
+    }
+
+    static std::string ErrorOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const ERegistryError& error) {
+            return error.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(RegistryKeysTest, NewRegistryCreatesTheEmptyFile)
+{
+    {
+        TShareRegistry registry(File());
+        EXPECT_EQ(registry.RootName(), "Норва-Софт");
+        EXPECT_FALSE(registry.Modified());
+    }
+    EXPECT_EQ(test::TempDir::Read(File()), test::ImageBuilder().Node("Норва-Софт", "", 0, 0).Bytes());
+}
+
+TEST_F(RegistryKeysTest, PathsOpenTheKeyTheyName)
+{
+    struct Case {
+        const char* path;
+        std::vector<std::string> tree;
+    };
+    const Case cases[] = {
+        {"Норва-Софт", {"Норва-Софт [0]"}},
+        {"\\Норва-Софт\\", {"Норва-Софт [0]"}},
+        {"Альфа-Софт\\A", {"Норва-Софт [0]", " A [0]"}},
+        {"Норва-Софт\\\\A\\\\\\B", {"Норва-Софт [0]", " A [0]", "  B [0]"}},
+        {"Норва-Софт\\A\\B\\", {"Норва-Софт [0]", " A [0]", "  B [0]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::TempDir own;
+        TShareRegistry registry(own / "r.pvx");
+        registry.OpenKey(c.path);
+        registry.WriteString("", "здесь");
+        std::vector<std::string> expected = c.tree;
+        expected.back() += " = здесь";
+        EXPECT_EQ(Lines(registry), expected);
+    }
+}
+
+TEST_F(RegistryKeysTest, BadPathsAreRefusedAndCreateNothing)
+{
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Реестр: Недопустимый ключ реестра ''."},
+        {"Другой\\A", "Реестр: Недопустимый ключ реестра 'Другой\\A'."},
+        {"Норва", "Реестр: Недопустимый ключ реестра 'Норва'."},
+        {"Норва-Софт\\A#B", "Реестр: Недопустимые символы в имени ключа 'Норва-Софт\\A#B'."},
+        {"Норва-Софт\\Ёлка", "Реестр: Недопустимые символы в имени ключа 'Норва-Софт\\Ёлка'."},
+        {"Норва-Софт\\日本", "Реестр: Недопустимые символы в имени ключа 'Норва-Софт\\?" "?'."},
+    };
+    TShareRegistry registry(File());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ErrorOf([&] { registry.OpenKey(c.path); }), c.message);
+    }
+    EXPECT_EQ(Lines(registry), std::vector<std::string> {"Норва-Софт [0]"});
+    EXPECT_FALSE(registry.Modified());
+}
+
+TEST_F(RegistryKeysTest, ChildrenAreKeptInNameOrder)
+{
+    TShareRegistry registry(File());
+    for (const char* name : {"b", "а", "B", "a", "c", "Б", "10", "2"})
+        registry.OpenKey(std::string("Норва-Софт\\") + name);
+    EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " 10 [0]", " 2 [0]", " a [0]", " b [0]",
+                                                          " B [0]", " c [0]", " а [0]", " Б [0]"}));
+}
+
+TEST_F(RegistryKeysTest, FileOrderIsKeptAndLookupsStillWork)
+{
+    dir_.Write("Profile.pvx", test::ImageBuilder()
+                                  .Node("Норва-Софт", "", 0, 2)
+                                  .Node("b", "2", 1, 0)
+                                  .Node("a", "1", 1, 0)
+                                  .Bytes());
+    TShareRegistry registry(File());
+    registry.OpenKey("Норва-Софт");
+    EXPECT_EQ(registry.ReadString("b", "нет"), "2");
+    EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " b [1] = 2", " a [1] = 1"}));
+}
+
+TEST_F(RegistryKeysTest, ReadStringCreatesMissingValuesThatTheFlushKeeps)
+{
+    {
+        TShareRegistry registry(File());
+        registry.OpenKey("Норва-Софт\\%Версия%");
+        EXPECT_EQ(registry.ReadString("Программа", "1.2"), "1.2");
+        EXPECT_EQ(registry.ReadString("Программа", "другое"), "1.2");
+        EXPECT_TRUE(registry.Modified());
+        registry.Flush();
+        EXPECT_FALSE(registry.Modified());
+        EXPECT_TRUE(registry.WaitForFlushes());
+    }
+    TShareRegistry reopened(File());
+    reopened.OpenKey("Норва-Софт\\%Версия%");
+    EXPECT_EQ(reopened.ReadString("Программа", ""), "1.2");
+}
+
+TEST_F(RegistryKeysTest, DefaultValueKeepsTheKindAndNamedValuesBecomeStrings)
+{
+    dir_.Write("Profile.pvx", test::ImageBuilder()
+                                  .Node("Норва-Софт", "", 0, 1)
+                                  .Node("K", "", 2, 1)
+                                  .Node("N", "5", 2, 0)
+                                  .Bytes());
+    TShareRegistry registry(File());
+    registry.OpenKey("Норва-Софт\\K");
+    registry.WriteString("(По умолчанию)", "по умолчанию");
+    registry.WriteString("", "пусто");
+    EXPECT_EQ(registry.ReadString("(По умолчанию)", ""), "пусто");
+    registry.WriteString("N", "6");
+    EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " K [2] = пусто", "  N [1] = 6"}));
+}
+
+TEST_F(RegistryKeysTest, WritingTheStoredTextChangesNothing)
+{
+    TShareRegistry registry(File());
+    registry.OpenKey("Норва-Софт\\A");
+    registry.WriteString("x", "1");
+    registry.Flush();
+    EXPECT_TRUE(registry.WaitForFlushes());
+    registry.WriteString("x", "1");
+    EXPECT_FALSE(registry.Modified());
+    registry.WriteString("x", "");
+    EXPECT_TRUE(registry.Modified());
+    EXPECT_EQ(registry.ReadString("x", "не то"), "");
+}
+
+TEST_F(RegistryKeysTest, ValueOperationsNeedAnOpenKey)
+{
+    TShareRegistry registry(File());
+    registry.OpenKey("Норва-Софт\\A");
+    registry.CloseKey();
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("x", "1"); }), "Реестр: Нет открытого ключа");
+    EXPECT_EQ(ErrorOf([&] { registry.ReadString("x", "1"); }), "Реестр: Нет открытого ключа");
+    registry.OpenKey("Норва-Софт");
+    EXPECT_EQ(ErrorOf([&] { registry.WriteString("a#b", "1"); }), "Реестр: Недопустимое имя раздела 'a#b'.");
+}
+
+TEST_F(RegistryKeysTest, ImportMergesTemplateSectionsIntoTheTree)
+{
+    const std::string templ = dir_.Write("map.~mp", Utf8ToCp1251("[Норва-Софт\\Базы]\r\n"
+                                                                "\"Путь\"=string:\"C:\\Data\"\r\n"
+                                                                "\"N\"=integer:5\r\n"
+                                                                "\"M\"=memo:x\r\n"
+                                                                "\"(По умолчанию)\"=integer:7\r\n"
+                                                                "[Альфа-Софт\\Пусто]\r\n"));
+    TShareRegistry registry(File());
+    registry.OpenKey("Норва-Софт\\Базы");
+    registry.WriteString("N", "старое");
+    EXPECT_EQ(registry.ImportText(templ), "Норва-Софт\\Базы");
+    EXPECT_TRUE(registry.Modified());
+    EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " Базы [0] = 7", "  N [2] = 5",
+                                                          "  Путь [1] = C:\\Data", " Пусто [0]"}));
+}
+
+TEST_F(RegistryKeysTest, ImportOfABadSectionRaisesTheKeyError)
+{
+    const std::string empty = dir_.Write("empty.~mp", "no sections\n");
+    const std::string bad = dir_.Write("bad.~mp", "[Other\\Key]\n\"a\"=s:1\n");
+    TShareRegistry registry(File());
+    EXPECT_EQ(registry.ImportText(empty), "");
+    EXPECT_EQ(ErrorOf([&] { registry.ImportText(bad); }), "Реестр: Недопустимый ключ реестра 'Other\\Key'.");
+    EXPECT_THROW(registry.ImportText(dir_ / "missing.~mp"), EFOpenError);
+}
+
+TEST_F(RegistryKeysTest, DamagedFileFailsTheOpeningAndLeavesNoBlock)
+{
+    dir_.Write("Profile.pvx", test::ImageBuilder().Node("Норва-Софт", "", 0, 3).Node("a", "", 0, 0).Bytes());
+    EXPECT_THROW(TShareRegistry registry(File()), ERegistryError);
+    EXPECT_EQ(LeftoverCount(), 0);
+    EXPECT_THROW(TShareRegistry(dir_ / "no-folder/x.pvx"), EFCreateError);
+}
+
+} // namespace
+} // namespace norva
