@@ -119,7 +119,9 @@ bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& nam
             entry->Size += static_cast<uint64_t>(n);
             encoder.Compress(buffer.data(), static_cast<size_t>(n));
         }
-        if (!IsSolid() && !cancelled_)
+        if (IsSolid())
+            encoder.ReportPendingProgress();
+        else if (!cancelled_)
             encoder.Finish();
     } catch (...) {
         compressingEntry_ = nullptr;

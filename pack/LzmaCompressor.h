@@ -30,6 +30,9 @@ public:
 
     void Compress(const void* buffer, size_t count);
     virtual void Finish();
+    // Reports the input consumed since the last report now, unthrottled, so
+    // that a caller can close its accounts at a boundary of its own.
+    void ReportPendingProgress() { ReportProgress(true); }
 
     // What the stream header announces for the level.
     static uint32_t DictionarySizeFor(int level);

@@ -1,0 +1,192 @@
+#include "PackBuilder.h"
+#include "tests/support/TempDir.h"
+
+#include "pack/LzmaArchive.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace norva {
+namespace {
+
+using test::Bytes;
+
+std::string Mixed(size_t size, unsigned seed)
+{
+    std::string s;
+    for (size_t i = 0; s.size() < size; ++i)
+        s += std::to_string((i * 2654435761u + seed) % 100003) + (i % 11 ? ";" : "\n");
+    s.resize(size);
+    return s;
+}
+
+class WriterTest : public testing::Test {
+protected:
+    std::string Source(const std::string& name, const std::string& content, uint32_t dosTime = 0x5A8B6000)
+    {
+        const std::string path = dir.Write("src/" + name, content);
+        platform::SetDosDateTime(path, dosTime);
+        return path;
+    }
+
+    test::TempDir dir;
+    std::string packPath = dir / "new.dat";
+};
+
+TEST_F(WriterTest, CreatedAndDestroyedAtOnceLeavesAValidEmptyPack)
+{
+    { TLZMAArchive archive(packPath); }
+    const Bytes bytes = test::ReadFile(packPath);
+    ASSERT_GT(bytes.size(), 50u);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 43), test::Header(2, 0, 0, 50, 4));
+    EXPECT_EQ(std::string(bytes.begin() + 43, bytes.begin() + 50), std::string("MapPtr\0", 7));
+    std::string map(4, 'x');
+    TLzmaBufDecompressor decoder(bytes.data() + 50, bytes.size() - 50, map.data(), map.size());
+    decoder.Execute();
+    EXPECT_EQ(map, std::string(4, '\0'));
+
+    TLZMAArchive reopened(packPath);
+    EXPECT_EQ(reopened.FileMap().Count(), 0u);
+}
+
+TEST_F(WriterTest, NewFileThatCannotBeCreatedRaises)
+{
+    const std::string path = dir / "missing/dir/new.dat";
+    try {
+        TLZMAArchive archive(path);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Не могу создать файл " + path);
+    }
+}
+
+class WriterKindTest : public WriterTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WriterKindTest, WrittenPackReadsBack)
+{
+    const bool solid = GetParam();
+    const std::string big = Mixed(300000, 1);
+    const std::string ro = Source("ro.txt", "read only", 0x5A8C7000);
+    platform::SetAttributes(ro, platform::faReadOnly);
+    {
+        TLZMAArchive archive(packPath);
+        archive.SetSolid(solid);
+        archive.SetCompressionLevel(1);
+        archive.AddDirectory("common", 0, 0x5A8B6000);
+        EXPECT_TRUE(archive.AddFile(Source("big.bin", big), "common\\Bin\\big.bin"));
+        EXPECT_TRUE(archive.AddFile(Source("empty", ""), "common\\empty"));
+        EXPECT_TRUE(archive.AddFile(ro, "user\\Отчёт.txt"));
+        archive.AddDirectory("user\\empty", 0, 0x5A8B6000);
+        EXPECT_EQ(archive.BytesCompressed, static_cast<double>(big.size() + 9));
+        archive.Close();
+    }
+    TLZMAArchive archive(packPath);
+    EXPECT_EQ(archive.IsSolid(), solid);
+    ASSERT_EQ(archive.FileMap().Count(), 5u);
+    const TLZMAFileInfo* report = archive.FileMap().Find("USER\\отчёт.TXT");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->DateTime, 0x5A8C7000u);
+    EXPECT_NE(report->Attributes & platform::faReadOnly, 0u);
+    EXPECT_EQ(report->CRC, test::Crc("read only"));
+    EXPECT_TRUE(archive.FileMap().Items(0)->IsDirectory());
+
+    const TLZMAFileInfo* failed = nullptr;
+    EXPECT_TRUE(archive.TestFiles(failed));
+    EXPECT_EQ(archive.ExtractFiles(dir / "out", "*.*", true), 5);
+    EXPECT_EQ(test::TempDir::Read(dir / "out/common/Bin/big.bin"), big);
+    EXPECT_EQ(test::TempDir::Read(dir / "out/user/Отчёт.txt"), "read only");
+    EXPECT_EQ(platform::GetDosDateTime(dir / "out/user/empty"), 0x5A8B6000u);
+}
+
+TEST_P(WriterKindTest, RefusesNamesTheReaderWouldRefuse)
+{
+    const std::string source = Source("a.txt", "a");
+    TLZMAArchive archive(packPath);
+    archive.SetSolid(GetParam());
+    for (const std::string& name : {std::string(), std::string("..\\x"), std::string("a\\"), std::string("\\a"),
+                                    std::string("C:\\a"), std::string(261, 'n'), std::string("日本"),
+                                    std::string("a\0b", 3)}) {
+        try {
+            archive.AddFile(source, name);
+            ADD_FAILURE() << name;
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Недопустимое имя файла в архиве «" + std::string(name.c_str()) + "»");
+        }
+        EXPECT_THROW(archive.AddDirectory(name, 0, 0), Exception);
+    }
+    EXPECT_EQ(archive.FileMap().Count(), 0u);
+    EXPECT_TRUE(archive.AddFile(source, std::string(260, 'n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WriterKindTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "solid" : "per_entry"; });
+
+TEST_F(WriterTest, PerEntryFlushDropsEarlierDuplicatesAndPacksStreamsBackToBack)
+{
+    std::vector<std::pair<const TLZMAFileInfo*, int64_t>> moves;
+    {
+        TLZMAArchive archive(packPath);
+        archive.AddFile(Source("1", Mixed(80000, 1)), "a.txt");
+        archive.AddFile(Source("2", Mixed(90000, 2)), "b.txt");
+        archive.AddFile(Source("3", Mixed(70000, 3)), "A.TXT");
+        archive.OnProgress = [&](TLZMAArchive&, TLZMAOperation op, const TLZMAFileInfo* e, int64_t position) {
+            if (op == loMove)
+                moves.emplace_back(e, position);
+        };
+        archive.Flush();
+        EXPECT_FALSE(archive.Modified());
+        ASSERT_EQ(archive.FileMap().Count(), 2u);
+        // b.txt moved down into the room of the dropped entry, block by block.
+        EXPECT_GT(moves.size(), 4u);
+        EXPECT_EQ(moves.front().second, 0);
+        EXPECT_EQ(moves.back().second, static_cast<int64_t>(archive.FileMap().Items(1)->PackedSize));
+    }
+    TLZMAArchive archive(packPath);
+    ASSERT_EQ(archive.FileMap().Count(), 2u);
+    EXPECT_EQ(archive.FileMap().Items(0)->Name, "b.txt");
+    EXPECT_EQ(archive.FileMap().Items(1)->Name, "A.TXT");
+    uint64_t expected = 43;
+    for (size_t i = 0; i < archive.FileMap().Count(); ++i) {
+        EXPECT_EQ(archive.FileMap().Items(i)->Offset, expected);
+        expected += archive.FileMap().Items(i)->PackedSize;
+    }
+    const TLzmaArchiveHeader& header = archive.Header();
+    EXPECT_EQ(header.DataSize, expected - 43);
+    EXPECT_EQ(header.MapOffset, 43 + header.DataSize + 7);
+    EXPECT_EQ(header.MapSize, archive.FileMap().StreamSize());
+    EXPECT_EQ(archive.ExtractFiles(dir / "out", "*.*", true), 2);
+    EXPECT_EQ(test::TempDir::Read(dir / "out/A.TXT"), Mixed(70000, 3));
+    EXPECT_EQ(test::TempDir::Read(dir / "out/b.txt"), Mixed(90000, 2));
+}
+
+TEST_F(WriterTest, PerEntryPackTakesMoreEntriesAfterAFlush)
+{
+    TLZMAArchive archive(packPath);
+    archive.AddFile(Source("1", "one"), "one.txt");
+    archive.Flush();
+    archive.AddFile(Source("2", "two"), "two.txt");
+    archive.Close();
+    TLZMAArchive reopened(packPath);
+    const TLZMAFileInfo* failed = nullptr;
+    EXPECT_TRUE(reopened.TestFiles(failed));
+    EXPECT_EQ(reopened.FileMap().Count(), 2u);
+}
+
+TEST_F(WriterTest, OnlyNewPacksTakeEntriesAndSolidIsChosenFirst)
+{
+    const std::string source = Source("a", "a");
+    { TLZMAArchive archive(packPath); }
+    TLZMAArchive opened(packPath);
+    EXPECT_THROW(opened.AddFile(source, "a"), Exception);
+    EXPECT_THROW(opened.SetSolid(true), Exception);
+
+    TLZMAArchive created(dir / "other.dat");
+    created.AddDirectory("d", 0, 0);
+    EXPECT_THROW(created.SetSolid(true), Exception);
+    EXPECT_THROW(created.SetCompressionLevel(5), Exception);
+    EXPECT_THROW(created.AddFile(dir / "no-such-file", "x"), EFOpenError);
+}
+
+} // namespace
+} // namespace norva
