@@ -1,0 +1,27 @@
+#include "app/BatchExtract.h"
+
+#include "config/PathUtils.h"
+#include "pack/SetupDat.h"
+#include "platform/FileSystem.h"
+
+#include <exception>
+
+namespace norva {
+
+int BatchExtract(const std::string& target)
+{
+    if (target.empty())
+        return 1;
+    // A relative target is taken from the current directory, as a shell user means it.
+    const std::string directory = platform::FullPath(target);
+    if (!DirExists(directory) && !ForceDirs(directory))
+        return 1;
+    try {
+        GetSetupDat().ExtractFiles(directory, "*.*", true);
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+} // namespace norva

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace norva {
+
+// Unpacks the whole setup package beside the program into the target
+// directory, creating it with its parents; no window, no message. Answers
+// the exit code: 0 on success, 1 for an empty or uncreatable target, a
+// missing package or any extraction error.
+int BatchExtract(const std::string& target);
+
+} // namespace norva

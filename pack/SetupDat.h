@@ -1,0 +1,73 @@
+#pragma once
+
+#include "pack/ExtractionLog.h"
+#include "pack/LzmaArchive.h"
+
+#include <string>
+#include <vector>
+
+namespace norva {
+
+// 65249..65251
+inline constexpr const char* kExtractError = "Ошибка распаковки в файл «%s».";
+inline constexpr const char* kBackupError = "Ошибка создания резервной копии существующего файла «%s».";
+inline constexpr const char* kRenameError = "Ошибка переименования временного файла «%s» в постоянное имя «%s».";
+
+// One file or folder that an extraction created, and what it replaced.
+struct TBackupInfo {
+    std::string FileName;
+    // Where the replaced file went; empty when nothing was replaced.
+    std::string BackupName;
+    const TLZMAFileInfo* Entry = nullptr;
+};
+
+// The setup package's archive. Entries whose names begin with "common" form
+// the common section, those beginning with "user" the user section; each
+// section is installed under its own directory. Every file it replaces is
+// kept beside it under a backup name, and everything it creates is recorded
+// so that a failed installation can be undone.
+class TSetupDat : public TLZMAArchive {
+public:
+    explicit TSetupDat(const std::string& fileName);
+
+    static bool IsCommon(const TLZMAFileInfo& entry);
+    static bool IsUser(const TLZMAFileInfo& entry);
+
+    // Installs the sections under their directories (native paths); an empty
+    // path leaves its section out. Each file is decoded into a temporary
+    // ".~~~" name first and takes its real name only when complete, so a
+    // failure or a cancel never leaves a half-written file under a real name.
+    void ExtractSections(const std::string& commonPath, const std::string& userPath);
+    // Whether an existing file may be replaced.
+    virtual bool CanReplace(const std::string& fileName, const std::string& tempName);
+    // Undoes the last ExtractSections, last item first: created files go and
+    // their backups take their names again; created folders go once empty.
+    // Failures are passed over; progress is reported as loMove.
+    void RestoreBackups();
+
+    // Moves an existing file out of the way to the first free name of
+    // ".bkp", ".bk0" ... ".bkF", ".bk10" ...; true when nothing needed saving
+    // (backupName then stays empty) or the move succeeded.
+    static bool BackupFile(const std::string& fileName, const TLZMAFileInfo& entry, std::string& backupName);
+
+    // Sums of the file sizes of each section.
+    double CommonSize = 0;
+    double UserSize = 0;
+    // What the last ExtractSections created, in order; kept after a failure.
+    std::vector<TBackupInfo> Extracted;
+    // Receives every created file and folder while set.
+    TExtractionLog* Log = nullptr;
+
+private:
+    std::string TargetOf(const TLZMAFileInfo& entry, const std::string& commonPath, const std::string& userPath) const;
+    void InstallFile(const TLZMAFileInfo& entry, const std::string& target, std::string& tempName);
+    void InstallFolder(const TLZMAFileInfo& entry, const std::string& target);
+};
+
+// The process-wide archive over "_setup.dat" beside the program, opened on
+// first use; raises kPackageMissing when the file is not there.
+TSetupDat& GetSetupDat();
+// Frees the archive at program end, before the configuration.
+void ReleaseSetupDat();
+
+} // namespace norva

@@ -1,0 +1,134 @@
+#include "pack/LzmaArchive.h"
+#include "platform/FileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace norva {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+// Runs a program and answers its exit code; its output goes nowhere.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory = {})
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        if (!directory.empty() && ::chdir(directory.c_str()) != 0)
+            ::_exit(126);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Kind, contents and modification time of everything below a directory.
+std::map<std::string, std::string> Tree(const std::string& root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        struct stat info {};
+        ::stat(entry.path().c_str(), &info);
+        tree[fs::relative(entry.path(), root).string()] =
+            entry.is_directory() ? "dir" : TempDir::Read(entry.path()) + " @" + std::to_string(info.st_mtime);
+    }
+    return tree;
+}
+
+// A product tree, the package made from it, and the setup program beside the package.
+class BatchExtractTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        source_ = dir_ / "product";
+        dir_.Write("product/common/Bin/zet.exe", std::string(200000, 'z') + "end");
+        dir_.Write("product/common/Profiles/Профили.ini", "[Профиль]\r\nИмя=Иванов\r\n");
+        dir_.Write("product/user/empty.txt", "");
+        fs::create_directories(source_ + "/user/Пустая папка");
+        for (const auto& entry : fs::recursive_directory_iterator(source_))
+            platform::SetDosDateTime(entry.path(), 0x5A8B6000 + 2 * static_cast<uint32_t>(entry.path().string().size()));
+
+        fs::create_directories(package_);
+        fs::copy_file(NORVA_SETUP_EXE, setup_);
+        TLZMAArchive pack(package_ + "/_setup.dat");
+        pack.SetSolid(GetParam());
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(source_))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths) {
+            std::string name = fs::relative(path, source_).string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            if (fs::is_directory(path))
+                pack.AddDirectory(name, platform::faDirectory, *platform::GetDosDateTime(path));
+            else
+                pack.AddFile(path, name);
+        }
+        pack.Close();
+    }
+
+    TempDir dir_;
+    std::string source_;
+    std::string package_ = dir_ / "package";
+    std::string setup_ = package_ + "/setup";
+};
+
+TEST_P(BatchExtractTest, UnpacksTheWholePackageIntoANewDirectory)
+{
+    const std::string target = dir_ / "out/with/new parents";
+    ASSERT_EQ(RunProgram(setup_, {"-e", target}), 0);
+    EXPECT_EQ(Tree(target), Tree(source_));
+}
+
+TEST_P(BatchExtractTest, RelativeTargetIsBelowTheCurrentDirectory)
+{
+    ASSERT_EQ(RunProgram(setup_, {"/E", "out"}, dir_.Path()), 0);
+    EXPECT_EQ(Tree(dir_ / "out"), Tree(source_));
+}
+
+TEST_P(BatchExtractTest, FailuresEndWithExitCodeOne)
+{
+    dir_.Write("a file", "in the way");
+    EXPECT_EQ(RunProgram(setup_, {"-e", ""}), 1);
+    EXPECT_EQ(RunProgram(setup_, {"/E"}), 1);
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "a file/below"}), 1);
+
+    // Damaged compressed data: the extraction fails part way.
+    std::fstream pack(package_ + "/_setup.dat", std::ios::in | std::ios::out | std::ios::binary);
+    pack.seekp(100);
+    pack.write("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8);
+    pack.close();
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "damaged"}), 1);
+
+    fs::remove(package_ + "/_setup.dat");
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "nothing"}), 1);
+}
+
+TEST_P(BatchExtractTest, OtherStartsDoNotUnpack)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"-x", dir_ / "x"}, {"-t"}, {"-?"}, {"e", dir_ / "x"}}) {
+        EXPECT_EQ(RunProgram(setup_, arguments), 0);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BatchExtractTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Solid" : "PerEntry"; });
+
+} // namespace
+} // namespace norva
