@@ -465,6 +465,29 @@ TEST_F(FailureTest, ExistingFileCannotBeMovedAside)
     ExpectFirstInstalledOnly(pack);
 }
 
+TEST_F(FailureTest, FinishedFileCannotTakeItsName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the immutable flag keeps a file from being renamed";
+    TSetupDat& pack = Pack({{"common\\a.txt", "new a"}, {"common\\b.txt", "new b"}});
+    // Locks the finished temporary file, after the old file's backup could
+    // still be made but before the new file takes the name.
+    std::unique_ptr<Unchangeable> locked;
+    pack.OnProgress = [&](TLZMAArchive&, TLZMAOperation, const TLZMAFileInfo* entry, int64_t position) {
+        if (entry != nullptr && entry->Name == "common\\b.txt" && position == 5 && !locked)
+            locked = std::make_unique<Unchangeable>(app_ + "/b.~~~");
+    };
+    const std::string error = ErrorOf(pack);
+    ASSERT_TRUE(locked);
+    if (!locked->Active())
+        GTEST_SKIP() << "this file system cannot lock a file";
+    EXPECT_EQ(error, "Ошибка переименования временного файла «" + app_ + "/b.~~~» в постоянное имя «b.txt».");
+    // The replaced file is back under its own name, not hidden as a backup.
+    EXPECT_EQ(TempDir::Read(app_ + "/b.txt"), "old b");
+    EXPECT_FALSE(fs::exists(app_ + "/b.bkp"));
+    EXPECT_EQ(pack.Extracted.size(), 1u);
+}
+
 TEST_F(FailureTest, ReadOnlyTargetFolder)
 {
     fs::create_directories(app_ + "/Locked");
