@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Pack benchmark: packs and unpacks a deterministic corpus (about 200 MiB of
+# mixed text and binary data in about 2,000 files) with setup-pack and with xz
+# at the same LZMA settings, and prints wall time and peak memory of each.
+#
+#   pack-bench.sh [WORKDIR] [MIB] [FILES]
+#
+# WORKDIR (default: a fresh temporary folder) must have room for about three
+# times the corpus; it is removed afterwards unless KEEP=1.
+set -euo pipefail
+
+bin=$(dirname "$(readlink -f "$0")")
+tool=$bin/setup-pack
+helper=$bin/pack-bench-helper
+work=${1:-$(mktemp -d "${TMPDIR:-/tmp}/pack-bench-XXXXXX")}
+mib=${2:-200}
+files=${3:-2000}
+for needed in "$tool" "$helper" /usr/bin/time xz; do
+  command -v "$needed" >/dev/null || { echo "pack-bench: $needed is missing" >&2; exit 1; }
+done
+mkdir -p "$work"
+[ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
+
+# Level 3 of the pack writer: 8 MiB dictionary, 64 fast bytes, BT4, normal mode.
+xz_settings="preset=6,dict=8MiB,nice=64,mf=bt4,mode=normal,lc=3,lp=0,pb=2"
+
+# measure LABEL BYTES COMMAND...: wall time, processor time (user + system,
+# which a busy machine disturbs less), throughput over processor time, peak RSS.
+measure() {
+  local label=$1 bytes=$2
+  shift 2
+  sync
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null
+  read -r wall user system kib <"$work/time.txt"
+  awk -v l="$label" -v w="$wall" -v c="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" -v k="$kib" -v b="$bytes" \
+    'BEGIN { printf "%-42s %8.2f s wall %8.2f s cpu %7.1f MiB/s %7.1f MiB peak\n", l, w, c, (c > 0 ? b / 1048576 / c : 0), k / 1024 }'
+}
+
+echo "== corpus: $mib MiB in $files files under $work"
+"$helper" corpus "$work/corpus" "$mib" "$files"
+bytes=$(find "$work/corpus" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+find "$work/corpus" -type f | LC_ALL=C sort >"$work/files.txt"
+echo "   $(wc -l <"$work/files.txt") files, $bytes bytes"
+
+echo "== packing (level 3)"
+measure "setup-pack create (per-entry)" "$bytes" "$tool" create "$work/per-entry.pack" "$work/corpus"
+measure "xz, one stream per file" "$bytes" \
+  bash -c 'xargs -d "\n" xz --format=raw --lzma1='"$xz_settings"' -c <"$1"' _ "$work/files.txt"
+measure "setup-pack create --solid" "$bytes" "$tool" create "$work/solid.pack" "$work/corpus" --solid
+measure "xz, one stream for all files" "$bytes" \
+  bash -c 'xargs -d "\n" cat <"$1" | xz --format=raw --lzma1='"$xz_settings"' -c' _ "$work/files.txt"
+echo "   per-entry pack $(stat -c %s "$work/per-entry.pack") bytes, solid pack $(stat -c %s "$work/solid.pack") bytes"
+
+echo "== unpacking"
+for kind in per-entry solid; do
+  settings=$("$helper" streams "$work/$kind.pack" "$work/$kind-streams")
+  rm -rf "$work/out"
+  measure "setup-pack extract ($kind)" "$bytes" "$tool" extract "$work/$kind.pack" "$work/out"
+  measure "xz -dc of the same streams ($kind)" "$bytes" \
+    bash -c 'cd "$1" && ls | xargs xz --format=raw --lzma1="$2" -dc' _ "$work/$kind-streams" "$settings"
+  measure "liblzma in-process, no output ($kind)" "$bytes" "$helper" decode "$work/$kind.pack"
+  measure "setup-pack test ($kind)" "$bytes" "$tool" test "$work/$kind.pack"
+  cmp <(cd "$work/corpus" && find . -type f -exec cksum {} + | LC_ALL=C sort -k3) \
+      <(cd "$work/out" && find . -type f -exec cksum {} + | LC_ALL=C sort -k3) >/dev/null \
+    || { echo "pack-bench: extracted tree differs from the corpus" >&2; exit 1; }
+  rm -rf "$work/out" "$work/$kind-streams"
+done
