@@ -126,6 +126,9 @@ void TLZMAArchive::BeginRead()
     cancelMessage_.clear();
     if (!IsSolid())
         return;
+    // Reading moves the file position that an unfinished solid stream writes at.
+    if (modified_)
+        Flush();
     compressor_.reset();
     decompressor_.reset();
     if (!file_.Seek(static_cast<int64_t>(header_->HeaderSize())))
@@ -198,6 +201,8 @@ void TLZMAArchive::StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<
 {
     const auto reader = [this](void* buffer, size_t count) { return ReadData(buffer, count); };
     if (IsSolid()) {
+        if (modified_)
+            Flush();
         // Reading without BeginRead starts the one stream at its beginning.
         if (!decompressor_) {
             if (!file_.Seek(static_cast<int64_t>(header_->HeaderSize())))
@@ -215,12 +220,14 @@ void TLZMAArchive::StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<
 TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry,
                                                      platform::File* target, uint32_t& crc, uint64_t& done)
 {
+    crc = 0;
+    done = 0;
+    if (entry->Size == 0)
+        return DecodeResult::Done;  // nothing to decode, and the stream need not even exist
     std::unique_ptr<TLZMADecompressor> perEntry;
     StartEntryStream(entry, perEntry);
     TLZMADecompressor& decoder = Decoder(perEntry);
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size)));
-    crc = 0;
-    done = 0;
     while (done < entry->Size) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done));
         decoder.DecompressInto(buffer.data(), n);
@@ -238,7 +245,7 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
 
 void TLZMAArchive::DiscardRest(const TLZMAFileInfo* entry, uint64_t done)
 {
-    if (!IsSolid() || entry->IsDirectory())
+    if (!IsSolid() || entry->IsDirectory() || done >= entry->Size)
         return;
     std::unique_ptr<TLZMADecompressor> unused;
     StartEntryStream(entry, unused);

@@ -346,6 +346,7 @@ TEST_P(KindTest, EmptyEntryNeedsNoStream)
     empty.attributes = 0x21;
     Pack(test::BuildPack(2, Solid(), {empty}));
     TLZMAArchive archive(packPath);
+    archive.FileMap().Items(0)->Offset = ~0ull;  // never looked at
     EXPECT_TRUE(archive.ExtractFile(archive.FileMap().Items(0), Out() + "\\x\\e.txt"));
     EXPECT_EQ(test::TempDir::Read(Out("x/e.txt")), "");
     EXPECT_EQ(platform::GetDosDateTime(Out("x/e.txt")), empty.dateTime);

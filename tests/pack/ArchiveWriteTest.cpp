@@ -173,6 +173,22 @@ TEST_F(WriterTest, PerEntryPackTakesMoreEntriesAfterAFlush)
     EXPECT_EQ(reopened.FileMap().Count(), 2u);
 }
 
+TEST_F(WriterTest, ReadingAnUnfinishedSolidPackFinishesItFirst)
+{
+    {
+        TLZMAArchive archive(packPath);
+        archive.SetSolid(true);
+        archive.AddFile(Source("1", Mixed(100000, 1)), "one");
+        EXPECT_TRUE(archive.TestFile(archive.FileMap().Items(0)));
+        EXPECT_FALSE(archive.Modified());
+        EXPECT_THROW(archive.AddFile(Source("2", "two"), "two"), Exception);
+    }
+    TLZMAArchive reopened(packPath);
+    const TLZMAFileInfo* failed = nullptr;
+    EXPECT_TRUE(reopened.TestFiles(failed));
+    EXPECT_EQ(reopened.FileMap().Count(), 1u);
+}
+
 TEST_F(WriterTest, OnlyNewPacksTakeEntriesAndSolidIsChosenFirst)
 {
     const std::string source = Source("a", "a");
