@@ -23,7 +23,7 @@ TDashPattern PatternOf(TPenStyle style)
     case psDot: return {{3, 3}, 2};
     case psDashDot: return {{9, 6, 3, 6}, 4};
     case psDashDotDot: return {{9, 3, 3, 3, 3, 3}, 6};
-    default: return {{1}, 1};
+    default: return {{}, 0};  // solid: one run over the whole line
     }
 }
 
@@ -115,7 +115,7 @@ QImage TCanvas::ReadPixels(const TRect& r) const
     return result;
 }
 
-void TCanvas::WritePixels(const QImage& image, int x, int y)
+void TCanvas::DrawImage(int x, int y, const QImage& image)
 {
     painter_.drawImage(x, y, image);
 }
@@ -141,8 +141,8 @@ void TCanvas::Line(int x1, int y1, int x2, int y2)
     const bool paintGaps = brushStyle_ == bsSolid;
     int pos = 0, run = 0;
     while (pos < length) {
-        const int len = std::min(pattern.Runs[run % pattern.Count], length - pos);
-        const bool on = run % 2 == 0;
+        const int len = pattern.Count == 0 ? length : std::min(pattern.Runs[run % pattern.Count], length - pos);
+        const bool on = pattern.Count == 0 || run % 2 == 0;
         if (on || paintGaps) {
             const int a = (horizontal ? x1 : y1) + step * pos;
             const int b = a + step * (len - 1);

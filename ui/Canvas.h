@@ -83,7 +83,8 @@ public:
     // The pixels of r as an RGB32 image (areas outside the device and
     // unreadable devices give the background hint).
     QImage ReadPixels(const TRect& r) const;
-    void WritePixels(const QImage& image, int x, int y);
+    // Draws image with its top-left at (x, y), blending by its alpha.
+    void DrawImage(int x, int y, const QImage& image);
 
     // Line of the current pen between two points on one row or one column; the
     // end point is not drawn. With a solid brush the gaps of a dashed pen are

@@ -114,7 +114,7 @@ void DrawBrightnessMap(TCanvas& canvas, const TRect& r, TColor color, std::span<
             line[x] = qRgb(Scaled(qRed(p), f), Scaled(qGreen(p), f), Scaled(qBlue(p), f));
         }
     }
-    canvas.WritePixels(image, r.Left, r.Top);
+    canvas.DrawImage(r.Left, r.Top, image);
 }
 
 void BlendRect(TCanvas& canvas, const TRect& r, TColor color)
@@ -131,7 +131,7 @@ void BlendRect(TCanvas& canvas, const TRect& r, TColor color)
                            MixChannel(qBlue(p), BlueOf(c)));
         }
     }
-    canvas.WritePixels(image, r.Left, r.Top);
+    canvas.DrawImage(r.Left, r.Top, image);
 }
 
 std::span<const std::uint8_t> EmblemMap()

@@ -182,6 +182,26 @@ private slots:
         c.Canvas.Line(0, 1, 12, 1);
         QCOMPARE(c.At(3, 1), clWhite);
     }
+
+    void solidAndWideLinesAreUnbroken()
+    {
+        TImageCanvas c(12, 12);
+        c.Canvas.SetPenColor(clBlack);
+        c.Canvas.Line(0, 0, 10, 0);
+        for (int x = 0; x < 10; ++x) QCOMPARE(c.At(x, 0), clBlack);
+        QCOMPARE(c.At(10, 0), clWhite);
+        // A two-pixel pen covers the column left of the line as well, and is
+        // solid whatever its style.
+        c.Canvas.SetPenStyle(psDot);
+        c.Canvas.SetPenWidth(2);
+        c.Canvas.Line(6, 2, 6, 10);
+        for (int y = 2; y < 10; ++y) {
+            QCOMPARE(c.At(5, y), clBlack);
+            QCOMPARE(c.At(6, y), clBlack);
+        }
+        QCOMPARE(c.At(7, 5), clWhite);
+        QCOMPARE(c.At(6, 10), clWhite);
+    }
 };
 
 QTEST_MAIN(ShadingTest)
