@@ -67,7 +67,8 @@ void Registrations::Remove(int32_t node, uint32_t window)
 void Registrations::PostChange(int32_t node)
 {
     const TRegistryNode* record = tree_.Node(node);
-    if (record == nullptr)
+    // Most nodes have no registrations; their changes cost no lock of the notify block.
+    if (record == nullptr || record->notifyHead < 0)
         return;
     std::vector<uint32_t> windows;
     {

@@ -10,6 +10,11 @@
 
 namespace norva {
 
+RegistryTree::RegistryTree(TShareMemManager& block)
+    : block_(block), base_(block.Base()), dataOffset_(block.DataAreaOffset()), totalSize_(block.TotalSize())
+{
+}
+
 int32_t RegistryTree::CreateRoot()
 {
     auto* root = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
@@ -19,22 +24,22 @@ int32_t RegistryTree::CreateRoot()
     return offset;
 }
 
-int32_t RegistryTree::Root() const { return block_.DataAreaOffset(); }
+int32_t RegistryTree::Root() const { return dataOffset_; }
 
 TRegistryNode* RegistryTree::Node(int32_t offset) const
 {
-    if (offset < block_.DataAreaOffset() || static_cast<int64_t>(offset) + sizeof(TRegistryNode) > static_cast<size_t>(block_.TotalSize()))
+    if (offset < dataOffset_ || static_cast<int64_t>(offset) + sizeof(TRegistryNode) > static_cast<size_t>(totalSize_))
         return nullptr;
-    return static_cast<TRegistryNode*>(block_.ToAddress(offset));
+    return reinterpret_cast<TRegistryNode*>(base_ + offset);
 }
 
 std::string_view RegistryTree::TextAt(int32_t offset) const
 {
-    const char* text = static_cast<const char*>(block_.ToAddress(offset));
-    if (text == nullptr || offset < block_.DataAreaOffset())
+    if (offset < dataOffset_ || offset >= totalSize_)
         return {};
+    const char* text = base_ + offset;
     // A damaged block may lack the terminator; the text then ends with the block.
-    return std::string_view(text, strnlen(text, static_cast<size_t>(block_.TotalSize() - offset)));
+    return std::string_view(text, strnlen(text, static_cast<size_t>(totalSize_ - offset)));
 }
 
 std::string_view RegistryTree::Name(int32_t node) const
@@ -62,11 +67,21 @@ int32_t RegistryTree::FindChild(int32_t parent, std::string_view name) const
     const TRegistryNode* record = Node(parent);
     if (record == nullptr)
         return -1;
+    // Names made of allowed characters compare equal only when their bytes are
+    // equal, so such a lookup needs no collation and no sorted list: it finds
+    // the same child as the ordered walk, and also one that a list in file
+    // order holds after a greater name. Other names take the ordered walk.
+    const bool plain = HasOnlyAllowedCharacters(name);
     // The count bounds the walk, so that a cycle in a damaged block ends.
     int32_t steps = block_.FragmentCount();
     for (int32_t child = record->firstChild; Node(child) != nullptr && steps-- > 0; child = Node(child)->next) {
         if (Node(child)->name < 0)
             throw ERegistryError(kKeyWithoutName);
+        if (plain) {
+            if (Name(child) == name)
+                return child;
+            continue;
+        }
         const int order = RegistryCompare(Name(child), name);
         if (order == 0)
             return child;

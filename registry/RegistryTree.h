@@ -34,7 +34,7 @@ static_assert(sizeof(TRegistryNode) == 37);
 // The caller holds the block's lock around each operation.
 class RegistryTree {
 public:
-    explicit RegistryTree(TShareMemManager& block) : block_(block) {}
+    explicit RegistryTree(TShareMemManager& block);
 
     // Allocates the root, the first fragment of a fresh block.
     int32_t CreateRoot();
@@ -62,6 +62,10 @@ private:
     std::string_view TextAt(int32_t offset) const;
 
     TShareMemManager& block_;
+    // The block's layout does not change while it is attached; lookups are hot.
+    char* base_;
+    int32_t dataOffset_;
+    int32_t totalSize_;
 };
 
 } // namespace norva

@@ -116,9 +116,10 @@ TShareMemManager::Range* TShareMemManager::Table() const
     return reinterpret_cast<Range*>(Base() + sizeof(Header));
 }
 
+// A block that was just created is all zeros already; touching the whole of
+// it would only cost time and memory.
 void TShareMemManager::Initialise(const std::string& name, int32_t size)
 {
-    std::memset(Base(), 0, block_.Size());
     Header& head = Head();
     const std::string shortName = Utf8ToCp1251(name).substr(0, 9);
     std::memcpy(head.name, shortName.data(), shortName.size());

@@ -88,12 +88,13 @@ TEST_F(RegistryFlushTest, ReadOnlyFileBecomesWritableAndIsWritten)
 TEST_F(RegistryFlushTest, LockHeldByAnotherProcessBeyondTheWaitKeepsTheOldFile)
 {
     dir_.Write("Profile.pvx", Image("1"));
-    test::ChildProcess holder({REGISTRY_HELPER, "lock", File(), "1500"});
+    test::ChildProcess holder({REGISTRY_HELPER, "lock", File()});
     ASSERT_EQ(holder.ReadLine(), "ready");
     EXPECT_FALSE(WriteRegistryFile(File(), Image("22"), 300));
     EXPECT_EQ(test::TempDir::Read(File()), Image("1"));
     EXPECT_FALSE(platform::PathExists(Backup()));
     // Once the holder is gone, the next writer gets through.
+    holder.CloseInput();
     EXPECT_EQ(holder.Wait(), 0);
     EXPECT_TRUE(WriteRegistryFile(File(), Image("22"), 300));
     EXPECT_EQ(test::TempDir::Read(File()), Image("22"));
@@ -105,7 +106,7 @@ TEST_F(RegistryFlushTest, RegistryFlushGivesUpAfterThreeSecondsOfRefusedLocks)
         TShareRegistry registry(File());
     }
     const std::string before = test::TempDir::Read(File());
-    test::ChildProcess holder({REGISTRY_HELPER, "lock", File(), "3600"});
+    test::ChildProcess holder({REGISTRY_HELPER, "lock", File()});
     ASSERT_EQ(holder.ReadLine(), "ready");
     const auto start = std::chrono::steady_clock::now();
     {
@@ -116,6 +117,7 @@ TEST_F(RegistryFlushTest, RegistryFlushGivesUpAfterThreeSecondsOfRefusedLocks)
         EXPECT_FALSE(registry.WaitForFlushes());
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFlushLockWaitMs));
+    holder.CloseInput();
     EXPECT_EQ(holder.Wait(), 0);
     EXPECT_EQ(test::TempDir::Read(File()), before);
 }

@@ -1,14 +1,12 @@
 // A second process for the registry tests: it holds a registry open, holds
-// the file lock, or flushes in a loop until it is killed.
+// the file lock until its input closes, or flushes in a loop until it is killed.
 
 #include "platform/ByteLock.h"
 #include "platform/File.h"
 #include "registry/ShareRegistry.h"
 
-#include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -29,13 +27,13 @@ int Hold(const std::string& file, const std::string& key, const std::string& nam
     return 0;
 }
 
-int Lock(const std::string& file, int milliseconds)
+int Lock(const std::string& file)
 {
     norva::platform::File opened = norva::platform::File::Open(file, norva::platform::OpenMode::ReadWrite);
     if (!norva::platform::TryLockFirstByte(opened))
         return 1;
     std::cout << "ready" << std::endl;
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    WaitForEndOfInput();
     return 0;
 }
 
@@ -61,14 +59,14 @@ int main(int argc, char** argv)
     try {
         if (command == "hold" && argc == 6)
             return Hold(argv[2], argv[3], argv[4], argv[5]);
-        if (command == "lock" && argc == 4)
-            return Lock(argv[2], std::stoi(argv[3]));
+        if (command == "lock" && argc == 3)
+            return Lock(argv[2]);
         if (command == "flushloop" && argc == 3)
             return FlushLoop(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE MS | flushloop FILE\n";
+    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE | flushloop FILE\n";
     return 2;
 }
