@@ -126,7 +126,7 @@ private:
     void CheckCanAdd(const std::string& name) const;
     void WriteToPack(const void* buffer, size_t count);
     void CompressorProgress(int64_t delta);
-    TLZMACompressor& Encoder();
+    TLZMACompressor& Encoder(uint64_t expectedInput = UINT64_MAX);
     bool MoveStreams(uint64_t& position);
     void WriteMap();
 

@@ -76,14 +76,14 @@ void TLZMAArchive::CompressorProgress(int64_t delta)
     DoProgress(loCompress, compressingEntry_, static_cast<int64_t>(compressedInput_));
 }
 
-TLZMACompressor& TLZMAArchive::Encoder()
+TLZMACompressor& TLZMAArchive::Encoder(uint64_t expectedInput)
 {
     if (!compressor_) {
         if (!file_.Seek(static_cast<int64_t>(dataEnd_)))
             throw EWriteError(kStreamWriteError);
         compressor_ = std::make_unique<TLZMACompressor>(
             compressionLevel_, [this](int64_t delta) { CompressorProgress(delta); },
-            [this](const void* buffer, size_t count) { WriteToPack(buffer, count); });
+            [this](const void* buffer, size_t count) { WriteToPack(buffer, count); }, expectedInput);
     }
     return *compressor_;
 }
@@ -108,7 +108,10 @@ bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& nam
 
     std::vector<uint8_t> buffer(kBlockSize);
     try {
-        TLZMACompressor& encoder = Encoder();
+        // A per-entry stream holds one file; a solid one all that follow.
+        const int64_t sourceSize = source.Size();
+        TLZMACompressor& encoder =
+            Encoder(IsSolid() || sourceSize < 0 ? UINT64_MAX : static_cast<uint64_t>(sourceSize));
         while (!cancelled_) {
             const int64_t n = source.Read(buffer.data(), buffer.size());
             if (n < 0)

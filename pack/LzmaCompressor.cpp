@@ -4,6 +4,7 @@
 #include "pack/LzmaErrors.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <lzma.h>
 #include <new>
 #include <string>
@@ -45,11 +46,13 @@ uint32_t TLZMACompressor::DictionarySizeFor(int level)
     return kLevels[level - 1].dictionarySize;
 }
 
-TLZMACompressor::TLZMACompressor(int level, TLZMAProgressProc progressProc, TLZMAWriteProc writeProc)
+TLZMACompressor::TLZMACompressor(int level, TLZMAProgressProc progressProc, TLZMAWriteProc writeProc,
+                                 uint64_t expectedInput)
     : progressProc_(std::move(progressProc)), writeProc_(std::move(writeProc)),
       lastReport_(std::chrono::steady_clock::now())
 {
-    const uint32_t dictionarySize = DictionarySizeFor(level);
+    const uint32_t dictionarySize = static_cast<uint32_t>(
+        std::min<uint64_t>(DictionarySizeFor(level), std::max<uint64_t>(expectedInput, LZMA_DICT_SIZE_MIN)));
     const LevelRow& row = kLevels[level - 1];
     lzma_options_lzma options{};
     lzma_lzma_preset(&options, 6);
@@ -144,7 +147,8 @@ TLzmaBufCompressor::TLzmaBufCompressor(const void* input, size_t inputSize)
                       [this](const void* buffer, size_t count) {
                           const auto* bytes = static_cast<const uint8_t*>(buffer);
                           output_.insert(output_.end(), bytes, bytes + count);
-                      }),
+                      },
+                      inputSize),
       input_(input), inputSize_(inputSize)
 {
     output_.reserve(2 * inputSize);

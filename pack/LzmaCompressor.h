@@ -23,7 +23,11 @@ public:
     static constexpr size_t kOutputBufferSize = 65536;
 
     // Level 1..4 selects dictionary size, fast bytes, match finder and mode.
-    TLZMACompressor(int level, TLZMAProgressProc progressProc, TLZMAWriteProc writeProc);
+    // When the input is known to be small, expectedInput shrinks the
+    // dictionary to fit it: the stream is the same, the encoder's memory (and
+    // its set-up time, tens of megabytes at the upper levels) is not.
+    TLZMACompressor(int level, TLZMAProgressProc progressProc, TLZMAWriteProc writeProc,
+                    uint64_t expectedInput = UINT64_MAX);
     TLZMACompressor(const TLZMACompressor&) = delete;
     TLZMACompressor& operator=(const TLZMACompressor&) = delete;
     virtual ~TLZMACompressor();
