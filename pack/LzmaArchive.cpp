@@ -328,7 +328,8 @@ bool TLZMAArchive::ExtractFileTo(const TLZMAFileInfo* entry, const std::string& 
         return false;
     if (entry->IsDirectory() && !withPaths)
         return false;
-    const std::string dir = EndsWithSeparator(destDir) ? destDir : destDir + "\\";
+    // An empty directory means the current one, never the root of the drive.
+    const std::string dir = destDir.empty() || EndsWithSeparator(destDir) ? destDir : destDir + "\\";
     if (withPaths)
         return ExtractFile(entry, dir + entry->Name);
     const size_t cut = entry->Name.find_last_of('\\');

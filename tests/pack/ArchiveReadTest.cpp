@@ -357,6 +357,19 @@ TEST_P(KindTest, EmptyEntryNeedsNoStream)
 INSTANTIATE_TEST_SUITE_P(Kinds, KindTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "solid" : "per_entry"; });
 
+TEST_F(ArchiveTest, EmptyDestinationMeansTheCurrentDirectory)
+{
+    Pack(test::BuildPack(2, false, {{"sub\\here.txt", "here"}}));
+    TLZMAArchive archive(packPath);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::create_directories(Out());
+    std::filesystem::current_path(Out());
+    const bool extracted = archive.ExtractFileTo(archive.FileMap().Items(0), "", true);
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(extracted);
+    EXPECT_EQ(test::TempDir::Read(Out("sub/here.txt")), "here");
+}
+
 TEST_F(ArchiveTest, EntryStreamIsCutAtItsPackedSize)
 {
     Bytes bytes = test::BuildPack(2, false, {{"a.bin", Big(100000)}, {"b.txt", "next"}});
