@@ -192,12 +192,7 @@ void TLZMAArchive::DoProgress(TLZMAOperation operation, const TLZMAFileInfo* ent
         DoError(operation, entry, cancelMessage_);
 }
 
-TLZMADecompressor& TLZMAArchive::Decoder(std::unique_ptr<TLZMADecompressor>& perEntry)
-{
-    return IsSolid() ? *decompressor_ : *perEntry;
-}
-
-void TLZMAArchive::StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry)
+TLZMADecompressor& TLZMAArchive::StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry)
 {
     const auto reader = [this](void* buffer, size_t count) { return ReadData(buffer, count); };
     if (IsSolid()) {
@@ -209,12 +204,13 @@ void TLZMAArchive::StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<
                 throw EReadError(kStreamReadError);
             decompressor_ = std::make_unique<TLZMADecompressor>(reader);
         }
-        return;
+        return *decompressor_;
     }
     if (!file_.Seek(static_cast<int64_t>(entry->Offset)))
         throw EReadError(kStreamReadError);
     entryDelivered_ = 0;
     perEntry = std::make_unique<TLZMADecompressor>(reader);
+    return *perEntry;
 }
 
 TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry,
@@ -225,8 +221,7 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
     if (entry->Size == 0)
         return DecodeResult::Done;  // nothing to decode, and the stream need not even exist
     std::unique_ptr<TLZMADecompressor> perEntry;
-    StartEntryStream(entry, perEntry);
-    TLZMADecompressor& decoder = Decoder(perEntry);
+    TLZMADecompressor& decoder = StartEntryStream(entry, perEntry);
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size)));
     while (done < entry->Size) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done));
@@ -248,11 +243,11 @@ void TLZMAArchive::DiscardRest(const TLZMAFileInfo* entry, uint64_t done)
     if (!IsSolid() || entry->IsDirectory() || done >= entry->Size)
         return;
     std::unique_ptr<TLZMADecompressor> unused;
-    StartEntryStream(entry, unused);
+    TLZMADecompressor& decoder = StartEntryStream(entry, unused);
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done)));
     while (done < entry->Size) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done));
-        decompressor_->DecompressInto(buffer.data(), n);
+        decoder.DecompressInto(buffer.data(), n);
         done += n;
         BytesProcessed += static_cast<double>(n);
     }

@@ -114,8 +114,8 @@ private:
     void LoadMap(int64_t fileLength);
     [[noreturn]] void RaiseNotValid() const;
 
-    void StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry);
-    TLZMADecompressor& Decoder(std::unique_ptr<TLZMADecompressor>& perEntry);
+    // The decoder positioned at the entry's content; perEntry holds it in a per-entry pack.
+    TLZMADecompressor& StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry);
     DecodeResult DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry, platform::File* target,
                              uint32_t& crc, uint64_t& done);
     void DiscardRest(const TLZMAFileInfo* entry, uint64_t done);

@@ -7,7 +7,6 @@
 #include "platform/Format.h"
 
 #include <algorithm>
-#include <cstring>
 #include <lzma.h>
 #include <vector>
 
