@@ -7,8 +7,8 @@
 
 namespace norva {
 
-TNotifyRules::TNotifyRules(TShareRegistry& registry, Registrations& registrations)
-    : registry_(registry), registrations_(registrations),
+TNotifyRules::TNotifyRules(TShareRegistry& registry)
+    : registry_(registry),
       errorDisplay_([](const std::string& message) { std::cerr << message << '\n'; })
 {
 }

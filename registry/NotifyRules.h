@@ -11,7 +11,6 @@
 namespace norva {
 
 class TShareRegistry;
-class Registrations;
 
 enum TNotifyDelivery : uint8_t { ndVariable = 0, ndProcedure = 1, ndMethod = 2 };
 
@@ -35,7 +34,7 @@ class TNotifyRules {
 public:
     using ErrorDisplay = std::function<void(const std::string& message)>;
 
-    TNotifyRules(TShareRegistry& registry, Registrations& registrations);
+    explicit TNotifyRules(TShareRegistry& registry);
     TNotifyRules(const TNotifyRules&) = delete;
     TNotifyRules& operator=(const TNotifyRules&) = delete;
     // Removes the rules from the last to the first.
@@ -54,7 +53,6 @@ public:
 
 private:
     TShareRegistry& registry_;
-    Registrations& registrations_;
     std::vector<std::unique_ptr<TNotifyRule>> rules_;
     ErrorDisplay errorDisplay_;
 };

@@ -13,12 +13,15 @@ namespace {
 
 bool Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& fileName)
 {
-    platform::LowerCurrentThreadToIdle();
     std::string image;
     {
+        // The image is taken at normal priority: a thread that holds the
+        // block's lock must not wait behind every busy process on the machine
+        // while other users of the registry wait for the lock.
         TShareMemManager::Guard guard(*dataBlock);
         WriteImage(RegistryTree(*dataBlock), image);
     }
+    platform::LowerCurrentThreadToIdle();
     return WriteRegistryFile(fileName, image);
 }
 

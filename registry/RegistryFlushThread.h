@@ -20,9 +20,10 @@ struct FlushTracker {
     int failed = 0;
 };
 
-// Writes the registry's tree to its file on a thread of its own at idle
-// priority. The image is taken under the data block's lock, so it is the tree
-// between two changes; the block stays attached until the thread is done.
+// Writes the registry's tree to its file on a thread of its own, at idle
+// priority once the image is taken. The image is taken under the data block's
+// lock, so it is the tree between two changes; the block stays attached until
+// the thread is done.
 // A flush that fails reports nothing: the file keeps what it had.
 class TRegistryFlushThread {
 public:

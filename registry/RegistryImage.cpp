@@ -48,12 +48,16 @@ public:
 
     uint8_t Byte() { return static_cast<uint8_t>(Take(1)[0]); }
 
+    // Texts are kept zero-terminated, so a zero byte inside one is damage too.
     std::string_view Text()
     {
         const int32_t length = Int();
         if (length < 0 || length > kMaxTextLength)
             Damaged();
-        return Take(static_cast<size_t>(length));
+        const std::string_view text = Take(static_cast<size_t>(length));
+        if (text.find('\0') != std::string_view::npos)
+            Damaged();
+        return text;
     }
 
     // A count of records that cannot all fit in what is left is damage too;

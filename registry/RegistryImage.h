@@ -15,7 +15,7 @@ void WriteImage(const RegistryTree& tree, std::string& out);
 
 // Reads an image into a tree that holds only its root. A damaged image (bad
 // signature or tag, lengths above 1024 or below zero, a record cut short,
-// bad names) raises a registry or stream error; fileName goes into the text.
+// zero bytes inside texts, bad names) raises a registry or stream error; fileName goes into the text.
 void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName);
 
 // The image of a tree that holds only the root.

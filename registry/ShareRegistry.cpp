@@ -88,7 +88,7 @@ TShareRegistry::TShareRegistry(const std::string& fileName, int32_t size)
         dataBlock_ = std::make_shared<TShareMemManager>(mapping, size, [this](TShareMemManager& block) { LoadFile(block); });
         tree_ = std::make_unique<RegistryTree>(*dataBlock_);
         registrations_ = std::make_unique<Registrations>(*tree_, *notifyBlock_);
-        rules_ = std::make_unique<TNotifyRules>(*this, *registrations_);
+        rules_ = std::make_unique<TNotifyRules>(*this);
     } catch (...) {
         dataBlock_.reset();
         notifyBlock_.reset();

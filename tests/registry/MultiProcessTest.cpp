@@ -92,11 +92,32 @@ TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
 
 TEST_F(MultiProcessTest, ValueWrittenByTheToolIsReadByAnotherProcess)
 {
-    test::ChildProcess tool({SETUP_REGISTRY, "set", File(), "Норва-Софт\\%Версия%", "Программа", "7.1"});
-    EXPECT_EQ(tool.Wait(), 0);
-    EXPECT_EQ(ReadHere(), "7.1");
-    test::ChildProcess bad({SETUP_REGISTRY, "get", File(), "Чужой\\A", "x"});
-    EXPECT_EQ(bad.Wait(), 1);
+    test::ChildProcess set({SETUP_REGISTRY, "set", File(), "Норва-Софт\\%Версия%", "Программа", "7.1\nβ"});
+    EXPECT_EQ(set.Wait(), 0);
+    EXPECT_EQ(ReadHere(), "7.1\n?");
+
+    test::ChildProcess dump({SETUP_REGISTRY, "dump", File()});
+    std::vector<std::string> lines;
+    for (std::string line = dump.ReadLine(); !line.empty(); line = dump.ReadLine())
+        lines.push_back(line);
+    EXPECT_EQ(dump.Wait(), 0);
+    EXPECT_EQ(lines, (std::vector<std::string> {"Норва-Софт [key]", "  %Версия% [key]",
+                                                "    Программа [string] = 7.1\\n?"}));
+
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const Case failing[] = {
+        {{SETUP_REGISTRY, "get", File(), "Чужой\\A", "x"}},
+        {{SETUP_REGISTRY, "import", File(), dir_ / "missing.~mp"}},
+        {{SETUP_REGISTRY, "dump"}},
+        {{SETUP_REGISTRY, "frobnicate", File()}},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.args[1]);
+        test::ChildProcess tool(c.args);
+        EXPECT_EQ(tool.Wait(), 1);
+    }
 }
 
 } // namespace

@@ -135,6 +135,12 @@ TEST_F(RegistryFlushTest, WriterKilledMidFlushNeverLeavesADamagedFile)
         EXPECT_TRUE(IsWholeImage(File()));
         EXPECT_TRUE(!platform::PathExists(Backup()) || IsWholeImage(Backup()));
     }
+    // The last writer died alone and left its blocks; the next user clears them.
+    {
+        TShareRegistry next(File());
+        EXPECT_EQ(next.UserCount(), 1);
+    }
+    EXPECT_EQ(LeftoverCount(), 0);
 }
 
 } // namespace

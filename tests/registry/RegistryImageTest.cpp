@@ -100,6 +100,7 @@ TEST_F(RegistryImageTest, DamagedImagesRaiseErrorsNamingTheFile)
         {"negative length", header + test::ImageBuilder().Int(-1).Bytes().substr(92), damaged},
         {"huge length", header + test::ImageBuilder().Int(0x7fffffff).Bytes().substr(92), damaged},
         {"more children than bytes", test::ImageBuilder().Node("Норва-Софт", "", 0, 1000000).Bytes(), damaged},
+        {"zero byte in a text", test::ImageBuilder().Node("Норва-Софт", std::string("a\0b", 3), 0, 0).Bytes(), damaged},
         {"negative child count", test::ImageBuilder().Node("Норва-Софт", "", 0, -1).Bytes(), damaged},
         {"empty child name", test::ImageBuilder().Node("Норва-Софт", "", 0, 1).Node("", "", 0, 0).Bytes(),
          "Реестр: Попытка создания раздела с пустым именем"},
