@@ -1,5 +1,6 @@
 #include "config/IniDocument.h"
 
+#include <strings.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -16,8 +17,20 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
+bool IsAscii(const std::string& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 bool SameName(const std::string& a, const std::string& b)
 {
+    // Most names are Latin; they need no Unicode case folding.
+    if (IsAscii(a) && IsAscii(b))
+        return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
     return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
@@ -127,19 +140,37 @@ void IniDocument::Set(const std::string& section, const std::string& key, const 
         lines_[*line] = ParseLine(lines_[*line].name + "=" + text);
         return;
     }
-    // After the section's last line that holds anything, so that the blank
-    // line separating it from the next section stays where it is.
-    size_t insertAt = range->end;
-    while (insertAt > range->header + 1 && Trim(lines_[insertAt - 1].text).empty())
-        --insertAt;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), ParseLine(name + "=" + text));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(InsertionPoint(*range)), ParseLine(name + "=" + text));
+}
+
+// After the section's last line that holds anything, so that the blank line
+// separating it from the next section stays where it is.
+size_t IniDocument::InsertionPoint(const Range& range) const
+{
+    size_t at = range.end;
+    while (at > range.header + 1 && Trim(lines_[at - 1].text).empty())
+        --at;
+    return at;
+}
+
+bool IniDocument::AppendsAtEnd(const std::string& section, const std::string& key) const
+{
+    const std::optional<Range> range = FindSection(section);
+    if (!range)
+        return true;
+    return !FindKey(*range, Trim(SingleLine(key))) && InsertionPoint(*range) == lines_.size();
 }
 
 std::string IniDocument::Text() const
 {
+    return TextFrom(0);
+}
+
+std::string IniDocument::TextFrom(size_t line) const
+{
     std::string text;
-    for (const Line& line : lines_) {
-        text += line.text;
+    for (size_t i = line; i < lines_.size(); ++i) {
+        text += lines_[i].text;
         text += "\r\n";
     }
     return text;

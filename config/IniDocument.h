@@ -28,8 +28,17 @@ public:
     // names and values become blanks, so a value can never add a line.
     void Set(const std::string& section, const std::string& key, const std::string& value);
 
+    // Whether Set would only add lines after the last one, so that the
+    // file can grow instead of being written anew.
+    bool AppendsAtEnd(const std::string& section, const std::string& key) const;
+
     // The lines joined with CR LF, as the platform writes such files.
     std::string Text() const;
+    // The same for the lines from the given one on.
+    std::string TextFrom(size_t line) const;
+    size_t LineCount() const { return lines_.size(); }
+    // Drops the lines from the given one on, undoing an append.
+    void Truncate(size_t lineCount) { lines_.resize(lineCount); }
 
 private:
     enum class Kind { Other, Section, Key };
@@ -47,6 +56,7 @@ private:
     static Line ParseLine(std::string text);
     std::optional<Range> FindSection(const std::string& section) const;
     std::optional<size_t> FindKey(const Range& range, const std::string& key) const;
+    size_t InsertionPoint(const Range& range) const;
 
     std::vector<Line> lines_;
 };

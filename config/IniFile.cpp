@@ -31,13 +31,10 @@ std::string DecodeFileText(const std::string& bytes)
     return Cp1251ToUtf8(bytes);
 }
 
-IniDocument Load(const std::string& fileName)
+std::string ReadBytes(const std::string& fileName)
 {
     std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return {};
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
-    return IniDocument::Parse(DecodeFileText(bytes));
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 size_t CharacterCount(const std::string& text)
@@ -68,8 +65,11 @@ std::string WithoutEnclosingQuotes(const std::string& value)
 
 } // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)), document_(Load(fileName_))
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName))
 {
+    const std::string bytes = ReadBytes(fileName_);
+    document_ = IniDocument::Parse(DecodeFileText(bytes));
+    fileInStep_ = !bytes.empty() && Utf8ToCp1251(document_.Text()) == bytes;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -95,11 +95,33 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
+    // A log grows by one line per write; rewriting it whole each time would
+    // cost time in the square of its length.
+    if (fileInStep_ && document_.AppendsAtEnd(section, key)) {
+        Append(section, key, value);
+        return;
+    }
     IniDocument changed = document_;
     changed.Set(section, key, value);
+    WriteWhole(changed);
+    document_ = std::move(changed);
+    fileInStep_ = true;
+}
+
+void TIniFile::WriteWhole(const IniDocument& changed)
+{
     if (!platform::ReplaceFileContents(fileName_, Utf8ToCp1251(changed.Text())))
         throw EIniFileException(Format(kIniWriteError, fileName_.c_str()));
-    document_ = std::move(changed);
+}
+
+void TIniFile::Append(const std::string& section, const std::string& key, const std::string& value)
+{
+    const size_t lines = document_.LineCount();
+    document_.Set(section, key, value);
+    if (!platform::AppendFileContents(fileName_, Utf8ToCp1251(document_.TextFrom(lines)))) {
+        document_.Truncate(lines);
+        throw EIniFileException(Format(kIniWriteError, fileName_.c_str()));
+    }
 }
 
 } // namespace norva

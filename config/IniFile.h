@@ -43,8 +43,14 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
 private:
+    void WriteWhole(const IniDocument& changed);
+    void Append(const std::string& section, const std::string& key, const std::string& value);
+
     std::string fileName_;
     IniDocument document_;
+    // The file holds exactly the text of document_, so a write that only adds
+    // lines at the end can append them.
+    bool fileInStep_ = false;
 };
 
 } // namespace norva

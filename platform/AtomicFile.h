@@ -12,4 +12,9 @@ namespace norva::platform {
 // caller's privileges would allow the replacement, as the attribute means.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// Adds the bytes at the end of an existing file, all or nothing: a failed
+// write cuts the file back to its old length. Refuses a read-only or missing
+// file like the replacement above.
+bool AppendFileContents(const std::string& path, std::string_view bytes);
+
 } // namespace norva::platform

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,11 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+bool IsWritableFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0;
+}
+
 } // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes)
@@ -37,7 +43,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
     struct stat existing {};
     mode_t mode = CreationMode();
     if (::stat(path.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode) || (existing.st_mode & S_IWUSR) == 0)
+        if (!IsWritableFile(existing))
             return false;
         mode = existing.st_mode & 07777;
     }
@@ -51,6 +57,21 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
         return true;
     ::unlink(temporary.c_str());
     return false;
+}
+
+bool AppendFileContents(const std::string& path, std::string_view bytes)
+{
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat existing {};
+    bool written = ::fstat(fd, &existing) == 0 && IsWritableFile(existing);
+    if (written && !WriteAll(fd, bytes)) {
+        written = false;
+        // Whatever part of the bytes made it would be a broken last line.
+        static_cast<void>(::ftruncate(fd, existing.st_size) == 0);
+    }
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace norva::platform

@@ -155,7 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"other lines kept as they stand", "; note\r\n[A]\r\n  k = 1 \r\njunk\r\n", "A", "j", "2",
                   "; note\r\n[A]\r\n  k = 1 \r\njunk\r\nj=2\r\n"},
         WriteCase{"Cyrillic written in Windows-1251", "", "A", "k", "Путь",
-                  "[A]\r\nk=" + Utf8ToCp1251("Путь") + "\r\n"}),
+                  "[A]\r\nk=" + Utf8ToCp1251("Путь") + "\r\n"},
+        WriteCase{"bare line feeds become CR LF", "[A]\nk=1\n", "A", "j", "2", "[A]\r\nk=1\r\nj=2\r\n"},
+        WriteCase{"last line without line break", "[A]\r\nk=1", "A", "j", "2", "[A]\r\nk=1\r\nj=2\r\n"},
+        WriteCase{"UTF-8 file rewritten in Windows-1251", "\xEF\xBB\xBF[A]\r\nk=Путь\r\n", "A", "j", "2",
+                  "[A]\r\nk=" + Utf8ToCp1251("Путь") + "\r\nj=2\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(IniFileTest, LineBreakInValueCannotAddALine)
@@ -181,16 +185,22 @@ TEST(IniFileTest, WriteSeesEarlierWritesOfTheSameObject)
 // A refused write raises the write error naming the file and loses nothing.
 class IniWriteFailureTest : public testing::Test {
 protected:
+    // Both kinds of write: a key added at the end of the file, and a key
+    // replaced in place. The file holds "[A]" with the key "k".
     void ExpectRefused(TIniFile& ini, const std::string& before)
     {
-        try {
-            ini.WriteString("A", "new", "2");
-            FAIL() << "no error";
-        } catch (const EIniFileException& e) {
-            EXPECT_EQ(std::string(e.what()), "Не могу записать в " + ini.FileName());
+        const std::string oldValue = ini.ReadString("A", "k", "");
+        for (const char* key : {"new", "k"}) {
+            try {
+                ini.WriteString("A", key, std::string(200, 'w'));
+                ADD_FAILURE() << "no error writing " << key;
+            } catch (const EIniFileException& e) {
+                EXPECT_EQ(std::string(e.what()), "Не могу записать в " + ini.FileName());
+            }
+            EXPECT_EQ(TempDir::Read(ini.FileName()), before) << key;
         }
-        EXPECT_EQ(TempDir::Read(ini.FileName()), before);
         EXPECT_EQ(ini.ReadString("A", "new", "none"), "none");
+        EXPECT_EQ(ini.ReadString("A", "k", ""), oldValue);
         // No temporary file stays behind.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()), {}), 1);
     }
