@@ -1,0 +1,110 @@
+#include "ui/DrawLabels.h"
+#include "ui/WaitForm.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace norva;
+
+class WaitFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        while (CurrentWaitForm())
+            HideWaitForm();
+    }
+
+    void nestedShowsShareOneForm()
+    {
+        TNorvaWaitSmallForm* first = ShowWaitForm(QStringLiteral("Подождите..."));
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QCOMPARE(ShowWaitForm(QStringLiteral("Проверка <b>архива</b>")), first);
+        QCOMPARE(first->Text(), QStringLiteral("Проверка <b>архива</b>"));
+        QCOMPARE(first->InfoLabel()->Caption(), first->Text());
+
+        HideWaitForm();
+        QCOMPARE(CurrentWaitForm(), first);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->Text(), QStringLiteral("Проверка <b>архива</b>"));
+
+        QPointer<TNorvaWaitSmallForm> watched(first);
+        HideWaitForm();
+        QCOMPARE(CurrentWaitForm(), nullptr);
+        QVERIFY(watched.isNull());
+    }
+
+    void routinesWithoutFormDoNothing()
+    {
+        HideWaitForm();
+        SetWaitText(QStringLiteral("x"));
+        SuspendWaitForm();
+        ResumeWaitForm();
+        QCOMPARE(CurrentWaitForm(), nullptr);
+        // An unmatched hide must not eat a later show.
+        ShowWaitForm(QStringLiteral("a"));
+        QVERIFY(CurrentWaitForm());
+        HideWaitForm();
+        QCOMPARE(CurrentWaitForm(), nullptr);
+    }
+
+    void suspensionNests()
+    {
+        TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("a"));
+        SuspendWaitForm();
+        SuspendWaitForm();
+        QVERIFY(!form->isVisible());
+
+        SetWaitText(QStringLiteral("Распаковка файла"));
+        QCOMPARE(form->Text(), QStringLiteral("Распаковка файла"));
+        QVERIFY(!form->isVisible());
+
+        ResumeWaitForm();
+        QVERIFY(!form->isVisible());
+        ResumeWaitForm();
+        QVERIFY(form->isVisible());
+        // Surplus resumes change nothing.
+        ResumeWaitForm();
+        SuspendWaitForm();
+        QVERIFY(!form->isVisible());
+        ResumeWaitForm();
+        QVERIFY(form->isVisible());
+
+        // A nested show while suspended replaces the text but keeps the form hidden.
+        SuspendWaitForm();
+        ShowWaitForm(QStringLiteral("b"));
+        QVERIFY(!form->isVisible());
+        HideWaitForm();
+        ResumeWaitForm();
+        QVERIFY(form->isVisible());
+    }
+
+    void suspensionEndsWithTheForm()
+    {
+        ShowWaitForm(QStringLiteral("a"));
+        SuspendWaitForm();
+        HideWaitForm();
+        // The next form starts unsuspended: SetWaitText shows it.
+        TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("b"));
+        SuspendWaitForm();
+        ResumeWaitForm();
+        QVERIFY(form->isVisible());
+    }
+
+    void placedCentredOnTheActiveWindowsScreen()
+    {
+        QWidget active;
+        active.resize(300, 200);
+        active.show();
+        QApplication::setActiveWindow(&active);
+        TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("a"));
+        const QRect screen = active.screen()->geometry();
+        QCOMPARE(form->size(), QSize(250, 91));
+        QCOMPARE(form->pos(), QPoint(screen.left() + (screen.width() - 250) / 2, screen.top() + (screen.height() - 91) / 2));
+    }
+};
+
+QTEST_MAIN(WaitFormTest)
+#include "WaitFormTest.moc"

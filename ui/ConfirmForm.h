@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace norva {
+
+class TDrawLabel;
+class TMultiLineCheckBox;
+
+// Asks the user to confirm a risky step: "Да" stays disabled until the
+// consent box is ticked; "Нет" is the default and the cancel button.
+class TAssumeForm : public QDialog {
+    Q_OBJECT
+public:
+    // The results of the two buttons.
+    static constexpr int mrYes = 6;
+    static constexpr int mrCancel = 2;
+
+    explicit TAssumeForm(QWidget* parent = nullptr);
+
+    TDrawLabel* DrawLabel1() const { return drawLabel1_; }
+    TDrawLabel* DrawLabel2() const { return drawLabel2_; }
+    TMultiLineCheckBox* CheckBox1() const { return checkBox1_; }
+    QPushButton* Button1() const { return button1_; }
+    QPushButton* Button2() const { return button2_; }
+
+private:
+    void CheckBox1Click();
+
+    TDrawLabel* drawLabel1_;
+    TDrawLabel* drawLabel2_;
+    TMultiLineCheckBox* checkBox1_;
+    QPushButton* button1_;
+    QPushButton* button2_;
+};
+
+// Shows the confirmation form modally with the main text and the question
+// (markup) and the consent text (plain); true exactly when the user ticked the
+// consent and pressed "Да".
+bool ConfirmAction(const QString& mainText, const QString& questionText, const QString& consentText);
+
+} // namespace norva

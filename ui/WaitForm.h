@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace norva {
+
+class TDrawLabel;
+
+// A borderless box that asks the user to wait, with a message in markup text.
+// It is driven only through the routines below.
+class TNorvaWaitSmallForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNorvaWaitSmallForm(QWidget* parent = nullptr);
+
+    QString Text() const { return text_; }
+    // Shows the text (markup) and repaints the message at once.
+    void SetText(const QString& text);
+    TDrawLabel* InfoLabel() const { return infoLabel_; }
+
+    // Centred on the screen of the active window, else on the primary screen.
+    void PlaceOnScreen();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TDrawLabel* infoLabel_;
+    QString text_;
+};
+
+// One wait form for the whole process, with a nesting count: the form exists
+// from the first ShowWaitForm to the HideWaitForm that matches it. Nested
+// calls reuse it and only replace its text. Callers pair the routines as
+//   ShowWaitForm, then ResumeWaitForm, the work, SuspendWaitForm, HideWaitForm
+// and hide the form with SuspendWaitForm (counted) before they show a message box.
+// User-interface thread only.
+TNorvaWaitSmallForm* ShowWaitForm(const QString& text);
+// Sets the text and, unless suspended, shows the form again; nothing without a form.
+void SetWaitText(const QString& text);
+void HideWaitForm();
+void SuspendWaitForm();
+void ResumeWaitForm();
+
+// The current wait form, or null.
+TNorvaWaitSmallForm* CurrentWaitForm();
+
+} // namespace norva
