@@ -1,6 +1,6 @@
 #include "config/IniDocument.h"
 
-#include <strings.h>
+#include <cctype>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -17,21 +17,20 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(first, last - first + 1));
 }
 
-bool IsAscii(const std::string& text)
+// Names compare in this folded form, made once per line.
+std::string Folded(const std::string& name)
 {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+    bool ascii = true;
+    std::string folded = name;
+    for (char& c : folded) {
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return true;
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    // Most names are Latin; they need no Unicode case folding.
-    if (IsAscii(a) && IsAscii(b))
-        return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-    return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
+    if (ascii)
+        return folded;
+    folded.clear();
+    icu::UnicodeString::fromUTF8(name).foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(folded);
+    return folded;
 }
 
 std::string SingleLine(std::string text)
@@ -53,12 +52,14 @@ IniDocument::Line IniDocument::ParseLine(std::string text)
         const size_t close = trimmed.find(']');
         line.kind = Kind::Section;
         line.name = Trim(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.folded = Folded(line.name);
     } else if (!trimmed.empty() && trimmed.front() != ';') {
         const size_t equals = trimmed.find('=');
         if (equals != std::string::npos && equals > 0) {
             line.kind = Kind::Key;
             line.name = Trim(std::string_view(trimmed).substr(0, equals));
             line.value = Trim(std::string_view(trimmed).substr(equals + 1));
+            line.folded = Folded(line.name);
         }
     }
     line.text = std::move(text);
@@ -84,8 +85,9 @@ IniDocument IniDocument::Parse(std::string_view text)
 
 std::optional<IniDocument::Range> IniDocument::FindSection(const std::string& section) const
 {
+    const std::string folded = Folded(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, section))
+        if (lines_[i].kind != Kind::Section || lines_[i].folded != folded)
             continue;
         size_t end = i + 1;
         while (end < lines_.size() && lines_[end].kind != Kind::Section)
@@ -97,8 +99,9 @@ std::optional<IniDocument::Range> IniDocument::FindSection(const std::string& se
 
 std::optional<size_t> IniDocument::FindKey(const Range& range, const std::string& key) const
 {
+    const std::string folded = Folded(key);
     for (size_t i = range.header + 1; i < range.end; ++i) {
-        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key))
+        if (lines_[i].kind == Kind::Key && lines_[i].folded == folded)
             return i;
     }
     return std::nullopt;

@@ -46,6 +46,7 @@ private:
         std::string text;
         Kind kind = Kind::Other;
         std::string name;
+        std::string folded;
         std::string value;
     };
     struct Range {
