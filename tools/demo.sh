@@ -10,7 +10,7 @@ tools/install-deps.sh
 build=${NORVA_BUILD_DIR:-build}
 echo "== build ($build)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "${NORVA_JOBS:-$(nproc)}" --target demo-package
+cmake --build "$build" -j "${NORVA_JOBS:-$(nproc)}"
 
 target=$(mktemp -d "${TMPDIR:-/tmp}/norva-demo-XXXXXX")
 echo "== $build/demo/setup -e $target"
