@@ -1,5 +1,6 @@
 #include "ui/Canvas.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -56,15 +57,35 @@ void TCanvas::AssignFont(const QFont& font, TColor color)
 {
     baseFont_ = font;
     fontStyle_ = StyleOf(font);
-    currentFont_ = font;
     fontColor_ = color;
+    SetCurrentFont(font);
 }
 
 void TCanvas::SetFontStyle(TFontStyles style)
 {
     if (style == fontStyle_) return;
     fontStyle_ = style;
-    currentFont_ = WithStyle(baseFont_, style);
+    SetCurrentFont(WithStyle(baseFont_, style));
+}
+
+void TCanvas::SetCurrentFont(const QFont& font)
+{
+    currentFont_ = font;
+    ascent_ = QFontMetrics(font).ascent();
+    rawFont_.reset();
+    painterFontValid_ = false;
+}
+
+void TCanvas::PrepareTextOutput()
+{
+    if (!painterFontValid_) {
+        painter_.setFont(currentFont_);
+        painterFontValid_ = true;
+    }
+    if (painterPenColor_ != fontColor_) {
+        painter_.setPen(ToQColor(fontColor_));
+        painterPenColor_ = fontColor_;
+    }
 }
 
 void TCanvas::FillRect(const TRect& r)
@@ -178,42 +199,81 @@ int TCanvas::CharWidth(char32_t c) const
 void TCanvas::CharOut(int x, int y, char32_t c)
 {
     const char32_t glyph = DisplayGlyph(c);
-    painter_.setFont(currentFont_);
-    painter_.setPen(ToQColor(fontColor_));
-    painter_.drawText(x, y + QFontMetrics(currentFont_).ascent(), QString::fromUcs4(&glyph, 1));
+    PrepareTextOutput();
+    painter_.drawText(x, y + ascent_, QString::fromUcs4(&glyph, 1));
+}
+
+void TCanvas::CharsOut(int y, std::span<const TPlacedChar> chars)
+{
+    if (chars.empty()) return;
+    // Glyph runs leave out underline and strike-out; such text is rare.
+    if (currentFont_.underline() || currentFont_.strikeOut()) {
+        for (const TPlacedChar& placed : chars) CharOut(placed.X, y, placed.Char);
+        return;
+    }
+    if (!rawFont_) rawFont_ = QRawFont::fromFont(currentFont_);
+    // Glyphs are placed at the layout's whole-pixel positions; characters the
+    // font itself lacks go through the painter, which finds a fallback font.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(chars.size()));
+    positions.reserve(static_cast<qsizetype>(chars.size()));
+    for (const TPlacedChar& placed : chars) {
+        const char32_t c = DisplayGlyph(placed.Char);
+        quint32 glyph = 0;
+        if (c <= 0xFFFF && rawFont_->isValid()) {
+            const QChar ch(static_cast<char16_t>(c));
+            int count = 1;
+            if (!rawFont_->glyphIndexesForChars(&ch, 1, &glyph, &count) || count != 1) glyph = 0;
+        }
+        if (glyph == 0) {
+            CharOut(placed.X, y, placed.Char);
+            continue;
+        }
+        glyphs.append(glyph);
+        positions.append(QPointF(placed.X, 0));
+    }
+    if (glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(*rawFont_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    PrepareTextOutput();
+    painter_.drawGlyphRun(QPointF(0, y + ascent_), run);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     const QFontMetrics metrics(currentFont_);
     if (brushStyle_ == bsSolid) FillRect(TRect::Bounds(x, y, metrics.horizontalAdvance(text), metrics.height()));
-    painter_.setFont(currentFont_);
-    painter_.setPen(ToQColor(fontColor_));
-    painter_.drawText(x, y + metrics.ascent(), text);
+    PrepareTextOutput();
+    painter_.drawText(x, y + ascent_, text);
 }
 
 void TCanvas::TextOutSpaced(int x, int y, const QString& text, const QList<int>& advances)
 {
-    const QFontMetrics metrics(currentFont_);
-    painter_.setFont(currentFont_);
-    painter_.setPen(ToQColor(fontColor_));
+    PrepareTextOutput();
     const QList<uint> codes = text.toUcs4();
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const char32_t glyph = DisplayGlyph(codes[i]);
-        painter_.drawText(x, y + metrics.ascent(), QString::fromUcs4(&glyph, 1));
+        painter_.drawText(x, y + ascent_, QString::fromUcs4(&glyph, 1));
         if (i < advances.size()) x += advances[i];
     }
 }
 
-TClipScope::TClipScope(TCanvas& canvas, const TRect& clip) : painter_(canvas.Painter())
+TClipScope::TClipScope(TCanvas& canvas, const TRect& clip) : canvas_(canvas)
 {
-    painter_.save();
-    painter_.setClipRect(clip.ToQRect(), painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    QPainter& painter = canvas.Painter();
+    painter.save();
+    painter.setClipRect(clip.ToQRect(), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 TClipScope::~TClipScope()
 {
-    painter_.restore();
+    canvas_.Painter().restore();
+    // The restore brought back the font and pen of before the scope.
+    canvas_.painterFontValid_ = false;
+    canvas_.painterPenColor_.reset();
 }
 
 char32_t DisplayGlyph(char32_t c)

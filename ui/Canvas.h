@@ -7,10 +7,12 @@
 #include <QImage>
 #include <QRect>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 class QPainter;
 
@@ -98,6 +100,12 @@ public:
     // One character with its cell's top-left at (x, y); the background is
     // left as it is. Clipping is the caller's (see TClipScope).
     void CharOut(int x, int y, char32_t c);
+    // Characters with their cells' top-left at (X, y), in one go.
+    struct TPlacedChar {
+        int X;
+        char32_t Char;
+    };
+    void CharsOut(int y, std::span<const TPlacedChar> chars);
     // Text with its top-left at (x, y): transparent with a clear brush,
     // else on the brush colour.
     void TextOut(int x, int y, const QString& text);
@@ -117,7 +125,18 @@ private:
     TPenStyle penStyle_ = psSolid;
     int penWidth_ = 1;
 
+    // What the painter was last given for text, so that drawing character
+    // by character does not hand it the same font and pen each time.
+    int ascent_ = 0;
+    std::optional<QRawFont> rawFont_;  // made on the first CharsOut in a font
+    bool painterFontValid_ = false;
+    std::optional<TColor> painterPenColor_;
+
     QImage* TargetImage() const;
+    void SetCurrentFont(const QFont& font);
+    void PrepareTextOutput();
+
+    friend class TClipScope;
 };
 
 // Restricts drawing on a canvas to a rectangle (within the clipping already
@@ -130,7 +149,7 @@ public:
     TClipScope& operator=(const TClipScope&) = delete;
 
 private:
-    QPainter& painter_;
+    TCanvas& canvas_;
 };
 
 // The glyph shown for a character: control characters have no glyph of their

@@ -2,6 +2,8 @@
 
 #include "ui/MarkupText.h"
 
+#include <vector>
+
 namespace norva {
 
 namespace {
@@ -30,26 +32,40 @@ void DrawHighlights(TCanvas& canvas, const TLineInfo& line, const TLinePlacement
     canvas.SetBrushStyle(bsClear);
 }
 
+// Characters go out in runs of one font and colour; a relief character
+// ends a run, as its copy must lie beneath it.
 void DrawChars(TCanvas& canvas, const TLineInfo& line, const TLinePlacement& place, TColor effectColor)
 {
+    std::vector<TCanvas::TPlacedChar> run;
+    auto flush = [&] {
+        canvas.CharsOut(place.Y, run);
+        run.clear();
+    };
     int x = place.X;
     for (std::size_t j = 0; j < place.Drawn; ++j) {
         const TCharInfo& e = line.Chars[j];
         // The first entry of a line brings its own state, so that a line
         // following a clipped one does not inherit a stale font.
-        if (e.FontChanged || j == 0) ApplyFont(canvas, e.FontColor, e.FontStyle);
+        if ((e.FontChanged || j == 0) && (canvas.FontColor() != e.FontColor || canvas.FontStyle() != e.FontStyle)) {
+            flush();
+            ApplyFont(canvas, e.FontColor, e.FontStyle);
+        }
         if (e.Char != 0) {
             if (e.Effect != meNone && MarkupEffectDepth != 0) {
+                flush();
                 const TColor color = canvas.FontColor();
                 const int offset = e.Effect == meRaised ? -1 : 1;
                 canvas.SetFontColor(effectColor);
                 canvas.CharOut(x + offset, place.Y + offset, e.Char);
                 canvas.SetFontColor(color);
+                canvas.CharOut(x, place.Y, e.Char);
+            } else {
+                run.push_back({x, e.Char});
             }
-            canvas.CharOut(x, place.Y, e.Char);
         }
         x += e.Width;
     }
+    flush();
 }
 
 int DrawnWidth(const TLineInfo& line, const TLinePlacement& place)

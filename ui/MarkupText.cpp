@@ -1,60 +1,13 @@
 #include "ui/MarkupText.h"
 
 #include "ui/MarkupDraw.h"
+#include "ui/MarkupMeasurer.h"
 
-#include <QFontMetrics>
-
-#include <array>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace norva {
 
 namespace {
-
-// Widths in the canvas font at the start of a call. Texts are laid out anew
-// on every paint, so the advances of the common characters are kept per
-// bold/italic combination (underline and strike-out do not change widths).
-class TCanvasMeasurer final : public TMarkupMeasurer {
-public:
-    explicit TCanvasMeasurer(const TCanvas& canvas) : base_(canvas.BaseFont()), style_(canvas.FontStyle()) {}
-
-    int CharWidth(char32_t c, TFontStyles style) override
-    {
-        TStyleWidths& widths = ForStyle(style);
-        const char32_t glyph = DisplayGlyph(c);
-        const QString text = QString::fromUcs4(&glyph, 1);
-        if (c >= widths.Cached.size()) return widths.Metrics.horizontalAdvance(text);
-        int& cached = widths.Cached[c];
-        if (cached < 0) cached = widths.Metrics.horizontalAdvance(text);
-        return cached;
-    }
-    int LineHeight() override { return ForStyle(style_).Metrics.height(); }
-    int EllipsisWidth() override { return ForStyle(style_).Metrics.horizontalAdvance(QStringLiteral("...")); }
-
-private:
-    // Latin, Latin-1 and Cyrillic cover the system's texts.
-    static constexpr std::size_t kCachedCodes = 0x500;
-    struct TStyleWidths {
-        QFontMetrics Metrics;
-        std::vector<int> Cached;
-    };
-    QFont base_;
-    TFontStyles style_;
-    std::array<std::optional<TStyleWidths>, 4> styles_;
-
-    TStyleWidths& ForStyle(TFontStyles style)
-    {
-        std::optional<TStyleWidths>& slot = styles_[style & (fsBold | fsItalic)];
-        // Underline and strike-out come from the starting style: they do not
-        // change advances, and the height of a line is the starting font's.
-        const TFontStyles full = static_cast<TFontStyles>((style & (fsBold | fsItalic)) |
-                                                          (style_ & (fsUnderline | fsStrikeOut)));
-        if (!slot) slot.emplace(TStyleWidths{QFontMetrics(WithStyle(base_, full)), std::vector<int>(kCachedCodes, -1)});
-        return *slot;
-    }
-};
 
 // Puts the canvas font and brush back however the call ends.
 class TCanvasStateGuard {

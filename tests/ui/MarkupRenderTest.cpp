@@ -81,6 +81,40 @@ private slots:
         QVERIFY(tagged != Render("mmm"));
     }
 
+    void decorationLinesSpanTheText_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("Liberation Sans 16") << "Liberation Sans" << 16;
+        QTest::newRow("DejaVu Sans 11") << "DejaVu Sans" << 11;
+    }
+    void decorationLinesSpanTheText()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFont font(family);
+        font.setPixelSize(pixelSize);
+        const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("mmmm"));
+        auto render = [&](const QString& text) {
+            return Render(text, {0, 0, 120, 40}, 0, [&](TCanvas& c) { c.AssignFont(font, clBlack); });
+        };
+        // The most pixels on one row that the decoration darkened: a line
+        // through or under the text reaches across (nearly) all of it.
+        const QImage plain = render("mmmm");
+        auto widestNewInk = [&](const QString& text) {
+            const QImage image = render(text);
+            int widest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                int count = 0;
+                for (int x = 0; x < image.width(); ++x) count += qRed(image.pixel(x, y)) + 40 < qRed(plain.pixel(x, y));
+                widest = std::max(widest, count);
+            }
+            return widest;
+        };
+        QVERIFY(widestNewInk("<u>mmmm</u>") >= width * 3 / 4);
+        QVERIFY(widestNewInk("<s>mmmm</s>") >= width * 3 / 4);
+    }
+
     void highlightCellCoversTheFullLineHeight()
     {
         int height = 0;
