@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,15 +20,21 @@ public:
     SharedBlock& operator=(const SharedBlock&) = delete;
     ~SharedBlock();
 
-    // Excludes other processes and other threads; a thread may take it again
-    // while it holds it. False when the lock cannot be had at all.
+    // Attaching and detaching are serialised between processes. `ready` runs
+    // once the block is mapped, before any other process can attach or detach,
+    // so that a creator fills the block before anyone else sees it. When it
+    // throws, the attach is undone and the exception goes on. A joined block
+    // keeps the size its creator gave it.
+    Attach AttachBlock(size_t size, const std::function<void(Attach)>& ready);
+    // `leaving` runs just before the block is unmapped, again serialised; the
+    // last live user removes the block.
+    void Detach(const std::function<void()>& leaving);
+
+    // While attached: excludes other processes and other threads; a thread may
+    // take it again while it holds it. A holder that dies releases it. False
+    // when not attached.
     bool Lock();
     void Unlock();
-
-    // Both with the lock held. A joined block keeps the size its creator gave it.
-    Attach AttachBlock(size_t size);
-    // Detaches; the last live user removes the block.
-    void Detach();
 
     void* Address() const { return address_; }
     size_t Size() const { return size_; }
@@ -37,15 +44,21 @@ public:
 private:
     struct LockState;
 
+    bool LockAttachment();
+    void UnlockAttachment();
     bool OpenLockFile();
     void CloseLockFile();
+    Attach Map(size_t size, bool first);
+    void Unmap();
+    void DetachLocked();
 
     std::string segmentName_;
+    std::string mutexName_;
     std::string lockPath_;
     int lockFd_ = -1;
-    bool userMark_ = false;
     void* address_ = nullptr;
     size_t size_ = 0;
+    void* mutex_ = nullptr;
     int error_ = 0;
     std::unique_ptr<LockState> state_;
 };

@@ -48,49 +48,35 @@ TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const 
     : block_(MappingName(name))
 {
     const std::string mapping = MappingName(name);
-    if (size < kMinimumSize || !block_.Lock())
+    if (size < kMinimumSize)
         throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
-    try {
-        switch (block_.AttachBlock(static_cast<size_t>(size))) {
-        case platform::SharedBlock::Attach::OpenFailed:
-            throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
-        case platform::SharedBlock::Attach::MapFailed:
-            throw Exception(Format(kCannotMapSharedMemory, block_.LastError()));
-        case platform::SharedBlock::Attach::Created:
+    const auto attached = [&](platform::SharedBlock::Attach how) {
+        if (how == platform::SharedBlock::Attach::Created) {
             Initialise(mapping, size);
             ++Head().userCount;
             if (init)
                 init(*this);
-            break;
-        case platform::SharedBlock::Attach::Joined:
-            // Another process wrote this header; trust no size that does not fit the mapping.
-            if (!HeaderIsSound()) {
-                block_.Detach();
-                throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
-            }
-            ++Head().userCount;
-            break;
+            return;
         }
-    } catch (...) {
-        block_.Detach();
-        block_.Unlock();
-        throw;
+        // Another process wrote this header; trust no size that does not fit the mapping.
+        if (!HeaderIsSound())
+            throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
+        ++Head().userCount;
+    };
+    switch (block_.AttachBlock(static_cast<size_t>(size), attached)) {
+    case platform::SharedBlock::Attach::OpenFailed:
+        throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
+    case platform::SharedBlock::Attach::MapFailed:
+        throw Exception(Format(kCannotMapSharedMemory, block_.LastError()));
+    case platform::SharedBlock::Attach::Created:
+    case platform::SharedBlock::Attach::Joined:
+        break;
     }
-    block_.Unlock();
 }
 
 TShareMemManager::~TShareMemManager()
 {
-    if (block_.Address() == nullptr || !block_.Lock())
-        return;
-    Detach();
-    block_.Unlock();
-}
-
-void TShareMemManager::Detach()
-{
-    --Head().userCount;
-    block_.Detach();
+    block_.Detach([this] { --Head().userCount; });
 }
 
 TShareMemManager::Guard::Guard(TShareMemManager& manager) : manager_(manager)

@@ -80,7 +80,6 @@ private:
     Range* Table() const;
     void Initialise(const std::string& name, int32_t size);
     bool HeaderIsSound() const;
-    void Detach();
     [[noreturn]] void RaiseExhausted(int32_t n) const;
 
     platform::SharedBlock block_;

@@ -67,6 +67,22 @@ public:
 
     void Kill() { ::kill(pid_, SIGKILL); }
 
+    // Like Wait, but gives up after the time and kills the helper: -2.
+    int WaitFor(int milliseconds)
+    {
+        for (int waited = 0; waited < milliseconds; waited += 10) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(10000);
+        }
+        Kill();
+        Wait();
+        return -2;
+    }
+
     // The exit code, or -1 when the helper was killed.
     int Wait()
     {

@@ -1,8 +1,10 @@
 // A second process for the registry tests: it holds a registry open, holds
-// the file lock until its input closes, or flushes in a loop until it is killed.
+// the file lock or a shared block's lock until its input closes, allocates in
+// a shared block, or flushes in a loop until it is killed.
 
 #include "platform/ByteLock.h"
 #include "platform/File.h"
+#include "registry/ShareMemManager.h"
 #include "registry/ShareRegistry.h"
 
 #include <iostream>
@@ -37,6 +39,23 @@ int Lock(const std::string& file)
     return 0;
 }
 
+int HoldBlockLock(const std::string& name)
+{
+    norva::TShareMemManager block(name, 4096);
+    norva::TShareMemManager::Guard guard(block);
+    std::cout << "ready" << std::endl;
+    WaitForEndOfInput();
+    return 0;
+}
+
+int AllocateInBlock(const std::string& name)
+{
+    norva::TShareMemManager block(name, 4096);
+    block.Allocate(16);
+    std::cout << block.FragmentCount() << std::endl;
+    return 0;
+}
+
 // Each round changes every value, and the image's size with them.
 int FlushLoop(const std::string& file)
 {
@@ -61,12 +80,16 @@ int main(int argc, char** argv)
             return Hold(argv[2], argv[3], argv[4], argv[5]);
         if (command == "lock" && argc == 3)
             return Lock(argv[2]);
+        if (command == "lockblock" && argc == 3)
+            return HoldBlockLock(argv[2]);
+        if (command == "allocate" && argc == 3)
+            return AllocateInBlock(argv[2]);
         if (command == "flushloop" && argc == 3)
             return FlushLoop(argv[2]);
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE | flushloop FILE\n";
+    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE | lockblock NAME | allocate NAME | flushloop FILE\n";
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "platform/Errors.h"
 #include "registry/ShareMemManager.h"
 
+#include "tests/registry/ChildProcess.h"
 #include "tests/registry/RegistryFixture.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,21 @@ TEST_F(ShareMemManagerTest, ConcurrentUsersNeverLoseAFragment)
     EXPECT_EQ(owner.FragmentCount(), 0);
     EXPECT_EQ(owner.FreeBytes(), owner.TotalSize() - owner.DataAreaOffset());
     EXPECT_EQ(owner.UserCount(), 1);
+}
+
+TEST_F(ShareMemManagerTest, AProcessThatDiesHoldingTheLockReleasesIt)
+{
+    TShareMemManager owner("held", 4096);
+    test::ChildProcess holder({REGISTRY_HELPER, "lockblock", "held"});
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    EXPECT_EQ(owner.UserCount(), 2);
+    holder.Kill();
+    holder.Wait();
+    test::ChildProcess other({REGISTRY_HELPER, "allocate", "held"});
+    ASSERT_EQ(other.WaitFor(5000), 0);
+    EXPECT_EQ(other.ReadLine(), "1");
+    owner.Allocate(8);
+    EXPECT_EQ(owner.FragmentCount(), 2);
 }
 
 } // namespace
