@@ -175,6 +175,7 @@ bool TLZMAArchive::MoveStreams(uint64_t& position)
             // A stream that overlaps its new place is always moved whole, so
             // that a cancel never leaves its source half overwritten.
             const bool overlaps = position + entry->PackedSize > entry->Offset;
+            bool stopAfterThisEntry = false;
             for (uint64_t copied = 0; copied < entry->PackedSize;) {
                 const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->PackedSize - copied));
                 if (!file_.Seek(static_cast<int64_t>(entry->Offset + copied)) ||
@@ -187,8 +188,13 @@ bool TLZMAArchive::MoveStreams(uint64_t& position)
                 DoProgress(loMove, entry, static_cast<int64_t>(copied));
                 if (cancelled_ && !overlaps)
                     return false;
+                stopAfterThisEntry = stopAfterThisEntry || cancelled_;
             }
             entry->Offset = position;
+            if (stopAfterThisEntry) {
+                cancelled_ = true;
+                return false;
+            }
         }
         position += entry->PackedSize;
         DoProgress(loMove, entry, static_cast<int64_t>(entry->PackedSize));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace norva {
 namespace {
 
@@ -158,6 +160,48 @@ TEST_F(WriterTest, PerEntryFlushDropsEarlierDuplicatesAndPacksStreamsBackToBack)
     EXPECT_EQ(archive.ExtractFiles(dir / "out", "*.*", true), 2);
     EXPECT_EQ(test::TempDir::Read(dir / "out/A.TXT"), Mixed(70000, 3));
     EXPECT_EQ(test::TempDir::Read(dir / "out/b.txt"), Mixed(90000, 2));
+}
+
+TEST_F(WriterTest, CancelledMoveLeavesThePackModifiedAndSoundForLater)
+{
+    auto noise = [](size_t size, unsigned seed) {
+        std::mt19937 random(seed);
+        std::string s(size, '\0');
+        for (char& c : s)
+            c = static_cast<char>(random());
+        return s;
+    };
+    // The room freed by the dropped entry is either larger than the moved
+    // stream or smaller, so that the move overlaps its own source.
+    for (const size_t dropped : {size_t(200000), size_t(10)}) {
+        SCOPED_TRACE(dropped);
+        const std::string path = dir / ("move" + std::to_string(dropped) + ".dat");
+        const std::string moved = noise(150000, 2);
+        {
+            TLZMAArchive archive(path);
+            archive.AddFile(Source("d", noise(dropped, 1)), "same");
+            archive.AddFile(Source("m", moved), "moved");
+            archive.AddFile(Source("s", "last"), "SAME");
+            archive.OnProgress = [](TLZMAArchive& sender, TLZMAOperation op, const TLZMAFileInfo*, int64_t position) {
+                if (op == loMove && position == 65536)
+                    sender.Abort("");
+            };
+            archive.Flush();
+            EXPECT_TRUE(archive.Modified());
+            EXPECT_TRUE(archive.Cancelled());
+            archive.Flush();  // a cancelled pack is not written behind the user's back
+            EXPECT_TRUE(archive.Modified());
+            // Going on with the pack clears the cancel; closing writes it whole.
+            archive.OnProgress = nullptr;
+            archive.AddFile(Source("n", "new"), "new");
+            archive.Close();
+        }
+        TLZMAArchive archive(path);
+        ASSERT_EQ(archive.FileMap().Count(), 3u);
+        EXPECT_EQ(archive.ExtractFiles(dir / "out", "*.*", true), 3);
+        EXPECT_EQ(test::TempDir::Read(dir / "out/moved"), moved);
+        EXPECT_EQ(test::TempDir::Read(dir / "out/SAME"), "last");
+    }
 }
 
 TEST_F(WriterTest, PerEntryPackTakesMoreEntriesAfterAFlush)
