@@ -18,7 +18,8 @@ std::string EndpointPath(uint32_t id)
     const std::string directory = RuntimeDirectory();
     if (directory.empty())
         return {};
-    return directory + "/" + SharedNamePrefix() + "endpoint-" + std::to_string(id);
+    // Process ids are unique on the machine, so the name needs no prefix.
+    return directory + "/endpoint-" + std::to_string(id);
 }
 
 bool ToAddress(const std::string& path, sockaddr_un& address)
