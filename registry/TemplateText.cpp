@@ -114,16 +114,15 @@ std::vector<TemplateSection> ParseTemplate(std::string_view text)
     std::vector<TemplateSection> sections;
     // A section name always finds the first header that carries it, so a name
     // that comes again gets the same lines.
-    std::unordered_map<std::string_view, std::vector<TemplateValue>> byName;
+    std::unordered_map<std::string_view, size_t> firstSection;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view trimmed = Trim(lines[i]);
         if (!IsSectionHeader(trimmed))
             continue;
         const std::string_view name = trimmed.substr(1, trimmed.size() - 2);
-        auto found = byName.find(name);
-        if (found == byName.end())
-            found = byName.emplace(name, SectionValues(SectionLines(lines, i))).first;
-        sections.push_back({std::string(name), found->second});
+        const auto [found, isNew] = firstSection.try_emplace(name, sections.size());
+        sections.push_back({std::string(name), isNew ? SectionValues(SectionLines(lines, i))
+                                                     : sections[found->second].values});
     }
     return sections;
 }
