@@ -51,12 +51,14 @@ TLZMACompressor::TLZMACompressor(int level, TLZMAProgressProc progressProc, TLZM
     : progressProc_(std::move(progressProc)), writeProc_(std::move(writeProc)),
       lastReport_(std::chrono::steady_clock::now())
 {
-    const uint32_t dictionarySize = static_cast<uint32_t>(
-        std::min<uint64_t>(DictionarySizeFor(level), std::max<uint64_t>(expectedInput, LZMA_DICT_SIZE_MIN)));
+    const uint32_t dictionarySize = DictionarySizeFor(level);
     const LevelRow& row = kLevels[level - 1];
     lzma_options_lzma options{};
     lzma_lzma_preset(&options, 6);
-    options.dict_size = dictionarySize;
+    // The header announces the level's dictionary; the encoder may use less of
+    // it, which every decoder of that header handles.
+    options.dict_size = static_cast<uint32_t>(
+        std::min<uint64_t>(dictionarySize, std::max<uint64_t>(expectedInput, LZMA_DICT_SIZE_MIN)));
     options.nice_len = row.fastBytes;
     options.mf = row.matchFinder;
     options.mode = row.mode;

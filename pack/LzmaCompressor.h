@@ -23,9 +23,10 @@ public:
     static constexpr size_t kOutputBufferSize = 65536;
 
     // Level 1..4 selects dictionary size, fast bytes, match finder and mode.
-    // When the input is known to be small, expectedInput shrinks the
-    // dictionary to fit it: the stream is the same, the encoder's memory (and
-    // its set-up time, tens of megabytes at the upper levels) is not.
+    // When the input is known to be small, expectedInput shrinks the window
+    // the encoder works with, and so its memory and set-up time (tens of
+    // megabytes at the upper levels); the stream header still announces the
+    // level's dictionary size.
     TLZMACompressor(int level, TLZMAProgressProc progressProc, TLZMAWriteProc writeProc,
                     uint64_t expectedInput = UINT64_MAX);
     TLZMACompressor(const TLZMACompressor&) = delete;

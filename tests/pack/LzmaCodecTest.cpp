@@ -63,22 +63,18 @@ TEST_P(LevelTest, RoundTripWritesHeaderOfTheLevel)
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelTest, testing::Values(1, 2, 3, 4));
 
-TEST(LzmaCompressor, SmallExpectedInputShrinksTheDictionary)
+TEST(LzmaCompressor, ExpectedInputKeepsTheLevelsHeader)
 {
     const std::string data = SampleData(100000);
-    struct Case {
-        uint64_t expected;
-        uint32_t dictionary;
-    } cases[] = {{0, 4096}, {1000, 4096}, {100000, 100000}, {1ull << 40, 0x800000}};
-    for (const Case& c : cases) {
+    for (const uint64_t expected : {0ull, 1000ull, 100000ull, 1ull << 40}) {
         Bytes out;
         TLZMACompressor encoder(3, nullptr, [&](const void* buffer, size_t count) {
             out.insert(out.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + count);
-        }, c.expected);
+        }, expected);
         // The hint is only a hint: more input than announced still encodes.
         encoder.Compress(data.data(), data.size());
         encoder.Finish();
-        EXPECT_EQ(pack::GetLe32(out.data() + 1), c.dictionary);
+        EXPECT_EQ(pack::GetLe32(out.data() + 1), 0x800000u) << expected;
         EXPECT_EQ(Decode(out, data.size()), data);
     }
 }
