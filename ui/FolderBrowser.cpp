@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -58,6 +59,16 @@ TFolderBrowser::TFolderBrowser(const Options& options, QWidget* parent)
     layout->addWidget(tree_, 1);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFolderBrowser::TreeSelectionChanged);
+    // Folders are listed and sorted in the background; keep the selection in
+    // view as its surroundings arrive, until the user scrolls himself.
+    const auto follow = [this] {
+        if (followSelection_ && tree_->currentIndex().isValid())
+            tree_->scrollTo(tree_->currentIndex());
+    };
+    connect(model_, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(tree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { followSelection_ = false; });
 
     if (options.editBox) {
         edit_ = new QLineEdit(this);

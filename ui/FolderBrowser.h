@@ -65,6 +65,7 @@ private:
     // from where the typing itself has moved the tree since.
     QString typingBase_;
     bool syncingTree_ = false;
+    bool followSelection_ = true;
     bool opened_ = false;
 };
 
