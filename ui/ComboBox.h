@@ -99,7 +99,6 @@ protected:
 private:
     void FinishCloseUp();
     int ButtonWidth() const;
-    bool ListOpen() const { return listOpen_; }
     bool ActiveLook() const;
     void PaintFlat(QPainter& painter);
     void PaintButton(TCanvas& canvas);
