@@ -61,8 +61,7 @@ public:
     void SetFontColor(TColor color) { fontColor_ = color; }
     TFontStyles FontStyle() const { return fontStyle_; }
     void SetFontStyle(TFontStyles style);
-    // The base font with the current style applied.
-    const QFont& CurrentFont() const { return currentFont_; }
+    // Metrics of the base font with the current style applied.
     QFontMetrics Metrics() const { return QFontMetrics(currentFont_); }
 
     TBrushStyle BrushStyle() const { return brushStyle_; }
