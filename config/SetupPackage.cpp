@@ -28,6 +28,14 @@ std::string PackageFileName(const std::string& name)
     return PackageDirectory() + name;
 }
 
+std::string RequiredPackageFile(const std::string& name)
+{
+    std::string fileName = PackageFileName(name);
+    if (!platform::FileExists(fileName))
+        throw Exception(kPackageMissing);
+    return fileName;
+}
+
 bool PackagePresent()
 {
     return platform::FileExists(PackageFileName(kSetupDatName)) && platform::FileExists(PackageFileName(kSetupIniName));
@@ -42,10 +50,7 @@ TSetupIniFile& GetSetupIni()
 {
     std::unique_ptr<TSetupIniFile>& instance = SetupIni();
     if (!instance) {
-        const std::string fileName = PackageFileName(kSetupIniName);
-        if (!platform::FileExists(fileName))
-            throw Exception(kPackageMissing);
-        instance = std::make_unique<TSetupIniFile>(fileName);
+        instance = std::make_unique<TSetupIniFile>(RequiredPackageFile(kSetupIniName));
     }
     return *instance;
 }

@@ -17,6 +17,9 @@ inline constexpr const char* kReadMeName = "_setup.txt";
 std::string PackageDirectory();
 // A file of the package: the directory above followed by the name.
 std::string PackageFileName(const std::string& name);
+// The same for a file the package cannot do without; raises kPackageMissing
+// when it is not there.
+std::string RequiredPackageFile(const std::string& name);
 
 // Both required files are in place ("_setup.dat" is looked for first).
 bool PackagePresent();

@@ -218,10 +218,7 @@ TSetupDat& GetSetupDat()
 {
     std::unique_ptr<TSetupDat>& instance = SetupDat();
     if (!instance) {
-        const std::string fileName = PackageFileName(kSetupDatName);
-        if (!platform::FileExists(fileName))
-            throw Exception(kPackageMissing);
-        instance = std::make_unique<TSetupDat>(fileName);
+        instance = std::make_unique<TSetupDat>(RequiredPackageFile(kSetupDatName));
     }
     return *instance;
 }

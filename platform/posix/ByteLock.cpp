@@ -1,13 +1,15 @@
 #include "platform/ByteLock.h"
 
+#include "platform/posix/FirstByteLock.h"
+
 #include <cerrno>
 #include <fcntl.h>
 
 namespace norva::platform {
 
-namespace {
+namespace posix {
 
-bool SetFirstByteLock(File& file, short type)
+bool SetFirstByteLock(int fd, short type, bool wait)
 {
     struct flock range {};
     range.l_type = type;
@@ -15,21 +17,21 @@ bool SetFirstByteLock(File& file, short type)
     range.l_start = 0;
     range.l_len = 1;
     for (;;) {
-        if (::fcntl(file.Descriptor(), F_OFD_SETLK, &range) == 0)
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range) == 0)
             return true;
         if (errno != EINTR)
             return false;
     }
 }
 
-} // namespace
+} // namespace posix
 
-bool TryLockFirstByte(File& file) { return file.IsOpen() && SetFirstByteLock(file, F_WRLCK); }
+bool TryLockFirstByte(File& file) { return file.IsOpen() && posix::SetFirstByteLock(file.Descriptor(), F_WRLCK, false); }
 
 void UnlockFirstByte(File& file)
 {
     if (file.IsOpen())
-        SetFirstByteLock(file, F_UNLCK);
+        posix::SetFirstByteLock(file.Descriptor(), F_UNLCK, false);
 }
 
 } // namespace norva::platform

@@ -1,6 +1,7 @@
 #include "platform/SharedBlock.h"
 
 #include "platform/RuntimeDirectory.h"
+#include "platform/posix/FirstByteLock.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -42,21 +43,6 @@ std::string HashedName(const std::string& name)
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
-}
-
-bool SetRecordLock(int fd, short type, bool wait)
-{
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    range.l_start = 0;
-    range.l_len = 1;
-    for (;;) {
-        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
 }
 
 bool SameFile(int fd, const std::string& path)
@@ -150,7 +136,7 @@ bool SharedBlock::LockAttachment()
     for (;;) {
         if (lockFd_ < 0 && !OpenLockFile())
             return false;
-        if (!SetRecordLock(lockFd_, F_WRLCK, true)) {
+        if (!posix::SetFirstByteLock(lockFd_, F_WRLCK, true)) {
             CloseLockFile();
             return false;
         }
@@ -165,7 +151,7 @@ bool SharedBlock::LockAttachment()
 
 void SharedBlock::UnlockAttachment()
 {
-    SetRecordLock(lockFd_, F_UNLCK, false);
+    posix::SetFirstByteLock(lockFd_, F_UNLCK, false);
     if (address_ == nullptr)
         CloseLockFile();
 }
