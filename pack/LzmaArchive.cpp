@@ -1,7 +1,7 @@
 #include "pack/LzmaArchive.h"
 
-#include "pack/DirectoryTree.h"
 #include "pack/EntryName.h"
+#include "config/PathUtils.h"
 #include "pack/FileMask.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -274,7 +274,7 @@ bool TLZMAArchive::ExtractFile(const TLZMAFileInfo* entry, const std::string& ta
 
 bool TLZMAArchive::ExtractDirectory(const TLZMAFileInfo* entry, const std::string& target)
 {
-    if (!pack::ForceDirectories(target))
+    if (!ForceDirs(platform::FullPath(target)))
         return RefuseEntry(entry, Format("Can not create directory struct «%s»", target.c_str()), 0);
     platform::SetDosDateTime(target, entry->DateTime);
     platform::SetAttributes(target, entry->Attributes);
@@ -285,7 +285,7 @@ bool TLZMAArchive::ExtractRegularFile(const TLZMAFileInfo* entry, const std::str
 {
     const size_t slash = target.find_last_of(platform::kPathSeparator);
     const std::string parent = slash == std::string::npos ? std::string() : target.substr(0, std::max<size_t>(slash, 1));
-    if (!parent.empty() && !pack::ForceDirectories(parent))
+    if (!parent.empty() && !ForceDirs(platform::FullPath(parent)))
         return RefuseEntry(entry, Format("Can not create directory struct «%s»", parent.c_str()), 0);
     platform::File out = platform::File::Open(target, platform::OpenMode::CreateTruncate);
     if (!out.IsOpen())
