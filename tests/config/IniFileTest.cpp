@@ -1,10 +1,9 @@
 #include "config/Cp1251.h"
 #include "config/IniFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace norva {
 namespace {
@@ -231,20 +230,11 @@ TEST_F(IniWriteFailureTest, ReadOnlyFile)
 
 TEST_F(IniWriteFailureTest, FullDisk)
 {
-    // A file-size limit makes the disk "full" after a few bytes; the signal it
-    // would send is ignored so that the write fails instead.
     const std::string before = "[A]\r\nk=" + std::string(100, 'v') + "\r\n";
     const std::string file = dir_.Write("a.ini", before);
     TIniFile ini(file);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const test::FileSizeLimit full(64);
     ExpectRefused(ini, before);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
 }
 
 } // namespace

@@ -2,15 +2,14 @@
 #include "pack/LzmaProgress.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <map>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -503,18 +502,12 @@ TEST_F(FailureTest, ReadOnlyTargetFolder)
 
 TEST_F(FailureTest, FullDisk)
 {
-    // A file-size limit fills the "disk" in the middle of the second file; the
-    // signal it would raise is ignored so that the write fails instead.
+    // The "disk" fills up in the middle of the second file.
     TSetupDat& pack = Pack({{"common\\a.txt", "new a"}, {"common\\b.txt", Noise(200000, 3)}});
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = ErrorOf(pack);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    const std::string error = [&] {
+        const test::FileSizeLimit full(100000);
+        return ErrorOf(pack);
+    }();
     EXPECT_EQ(error, "Can not write file «" + app_ + "/b.~~~»");
     ExpectFirstInstalledOnly(pack);
 }
