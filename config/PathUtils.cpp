@@ -3,6 +3,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/Volumes.h"
 
 namespace norva {
 
@@ -71,15 +72,11 @@ bool CanWriteDir(const std::string& directory)
 
 double DiskFreeBytes(const std::string& path)
 {
-    // The wizard asks before it creates the target, so climb to the nearest
-    // existing ancestor: that is the volume the files will land on.
-    std::string existing = platform::FullPath(path.empty() ? std::string(".") : path);
-    while (!platform::PathExists(existing)) {
-        const size_t separator = existing.find_last_of(kPathSeparator);
-        if (separator == std::string::npos || existing.size() == 1)
-            return -1;
-        existing = existing.substr(0, separator == 0 ? 1 : separator);
-    }
+    // The wizard asks before it creates the target: the nearest existing
+    // ancestor is on the volume the files will land on.
+    const std::string existing = platform::NearestExistingPath(path);
+    if (existing.empty())
+        return -1;
     const auto free = platform::FreeBytes(existing);
     return free ? static_cast<double>(*free) : -1.0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The utilities every subsystem shares: paths and directories, texts, and
-// unique identifiers.
+// The utilities every subsystem shares: paths, directories and drives,
+// texts, and unique identifiers.
+#include "config/Drives.h"
 #include "config/PathUtils.h"
 #include "config/TextUtils.h"
 #include "config/UniqueId.h"
