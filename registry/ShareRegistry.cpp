@@ -14,6 +14,7 @@
 #include "registry/TemplateText.h"
 
 #include <algorithm>
+#include <functional>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -74,6 +75,30 @@ std::string ValueName(const std::string& name)
     if (!bytes)
         throw ERegistryError(Format(kBadKeyName, name.c_str()));
     return *bytes;
+}
+
+// The node of a normalised key path. A missing level is made by createLevel
+// when one is given; otherwise the walk answers -1.
+int32_t WalkKeyPath(const RegistryTree& tree, std::string_view normal,
+                    const std::function<int32_t(int32_t parent, std::string_view level)>& createLevel)
+{
+    int32_t node = tree.Root();
+    std::string_view rest = normal.substr(tree.RootName().size());
+    if (!rest.empty())
+        rest.remove_prefix(1);
+    while (!rest.empty()) {
+        const size_t slash = rest.find('\\');
+        const std::string_view level = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        int32_t child = tree.FindChild(node, level);
+        if (child < 0) {
+            if (!createLevel)
+                return -1;
+            child = createLevel(node, level);
+        }
+        node = child;
+    }
+    return node;
 }
 
 } // namespace
@@ -144,25 +169,30 @@ void TShareRegistry::OpenKey(const std::string& path)
 
 void TShareRegistry::OpenKeyPath(const std::string& normal)
 {
-    int32_t node = tree_->Root();
-    std::string_view rest = std::string_view(normal).substr(tree_->RootName().size());
-    if (!rest.empty())
-        rest.remove_prefix(1);
-    while (!rest.empty()) {
-        const size_t slash = rest.find('\\');
-        const std::string_view level = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        int32_t child = tree_->FindChild(node, level);
-        if (child < 0) {
-            child = tree_->CreateChild(node, level, true);
-            modified_ = true;
-        }
-        node = child;
-    }
-    current_ = node;
+    current_ = WalkKeyPath(*tree_, normal, [this](int32_t parent, std::string_view level) {
+        modified_ = true;
+        return tree_->CreateChild(parent, level, true);
+    });
 }
 
 void TShareRegistry::CloseKey() { current_ = -1; }
+
+std::optional<std::string> TShareRegistry::FindString(const std::string& keyPath, const std::string& name) const
+{
+    const std::optional<std::string> valueName = ToRegistryName(name);
+    if (!valueName)
+        return std::nullopt;
+    TShareMemManager::Guard guard(*dataBlock_);
+    const std::optional<std::string> normal = NormaliseKeyPath(Utf8ToCp1251(keyPath), tree_->RootName());
+    if (!normal)
+        return std::nullopt;
+    int32_t node = WalkKeyPath(*tree_, *normal, nullptr);
+    if (node >= 0)
+        node = tree_->FindChild(node, *valueName);
+    if (node < 0)
+        return std::nullopt;
+    return Cp1251ToUtf8(tree_->Value(node));
+}
 
 int32_t TShareRegistry::CurrentKeyOrRaise() const
 {

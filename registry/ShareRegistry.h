@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // A missing value is created with the default.
     std::string ReadString(const std::string& name, const std::string& defaultValue);
     void WriteString(const std::string& name, const std::string& text);
+    // The value of a key without creating either: for callers that only look
+    // and must not leave empty keys in a tree that other programs share.
+    // Nothing when the key path is invalid or the key or value is missing.
+    std::optional<std::string> FindString(const std::string& keyPath, const std::string& name) const;
     // Merges a template text file; answers the first section's name.
     std::string ImportText(const std::string& path);
     // Starts a background write of the file when the tree has changed.

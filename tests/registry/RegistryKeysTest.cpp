@@ -5,6 +5,7 @@
 #include "tests/registry/RegistryFixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace norva {
 namespace {
@@ -205,6 +206,33 @@ TEST_F(RegistryKeysTest, DamagedFileFailsTheOpeningAndLeavesNoBlock)
     EXPECT_THROW(TShareRegistry registry(File()), ERegistryError);
     EXPECT_EQ(LeftoverCount(), 0);
     EXPECT_THROW(TShareRegistry(dir_ / "no-folder/x.pvx"), EFCreateError);
+}
+
+TEST_F(RegistryKeysTest, FindStringLooksWithoutCreatingAnything)
+{
+    TShareRegistry registry(File());
+    registry.OpenKey("Норва-Софт\\%Версия%");
+    registry.WriteString("ZetBuh", "7.15");
+    registry.CloseKey();
+    const std::vector<std::string> before = Lines(registry);
+
+    const struct {
+        const char* key;
+        const char* name;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"Норва-Софт\\%Версия%", "ZetBuh", "7.15"},
+        {"\\Норва-Софт\\%Версия%\\", "ZetBuh", "7.15"},
+        {"Норва-Софт\\%Версия%", "Other", std::nullopt},
+        {"Норва-Софт\\Нет\\Глубже", "ZetBuh", std::nullopt},
+        {"Другой\\%Версия%", "ZetBuh", std::nullopt},
+        {"Норва-Софт\\%Версия%", "bad#name", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.name);
+        EXPECT_EQ(registry.FindString(c.key, c.name), c.found);
+    }
+    EXPECT_EQ(Lines(registry), before);
 }
 
 } // namespace
