@@ -5,6 +5,17 @@
 
 namespace norva {
 
+std::string Trim(const std::string& text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
 namespace {
 
 size_t CharacterCount(const std::string& text)
@@ -28,17 +39,6 @@ std::string FixedWithComma(double value, int decimals)
             c = ',';
     }
     return text;
-}
-
-std::string Trim(const std::string& text)
-{
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -1,0 +1,53 @@
+#include "wizard/core/ChoicePages.h"
+
+#include "config/DefaultPaths.h"
+#include "config/PathUtils.h"
+#include "config/TextUtils.h"
+#include "platform/Format.h"
+
+namespace norva {
+
+namespace {
+
+constexpr const char* kNoFolderName = "Вы не указали имя папки в сисемном меню «Программы».";
+constexpr const char* kFolderInUse = "Папка «%s» уже используется. Переназначить в ней ярлыки на новые пути?";
+constexpr const char* kNoUserName =
+    "Укажите, пожалуйста, Ваши имя и фамилию, с тем чтобы программа установки при добавлении нового пользхователя "
+    "к общему разделу знала, как его назвать.";
+
+} // namespace
+
+std::string ProgramFolderName(bool folderTicked, const std::string& fieldText)
+{
+    return folderTicked ? Trim(fieldText) : std::string();
+}
+
+bool ValidateIconsPage(bool folderTicked, const std::string& folderName, const std::string& programsFolder,
+                       TQuestions& questions)
+{
+    if (!folderTicked)
+        return true;
+    if (folderName.empty()) {
+        questions.Tell(TBoxKind::Error, kNoFolderName);
+        return false;
+    }
+    if (programsFolder.empty() || !DirExists(AddBackslash(programsFolder) + folderName))
+        return true;
+    return questions.Ask(TTopic::ReuseProgramFolder, TBoxKind::Warning, Format(kFolderInUse, folderName.c_str()));
+}
+
+std::string UserNameOf(const std::string& fieldText)
+{
+    const std::string name = Trim(fieldText);
+    return name.empty() ? RegisteredOwner() : name;
+}
+
+bool ValidateUserPage(const std::string& fieldText, TQuestions& questions)
+{
+    if (!Trim(fieldText).empty())
+        return true;
+    questions.Tell(TBoxKind::Error, kNoUserName);
+    return false;
+}
+
+} // namespace norva

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "wizard/core/SetupType.h"
+
+#include <optional>
+#include <string>
+
+namespace norva {
+
+// One directory panel of the Paths page as a setup type shows it.
+struct TPathPanel {
+    bool Shown = false;
+    std::string Prompt;  // plain text
+    std::string Tip;     // markup
+    // The proposal, written into the field only when the field is empty;
+    // empty when nothing is proposed.
+    std::string Proposal;
+};
+
+struct TPathsPageLayout {
+    TPathPanel Common;
+    TPathPanel User;
+};
+
+// The directories proposed for this product (the remembered or default ones).
+struct TPathProposals {
+    std::string Common;
+    std::string User;
+};
+
+// The Paths page for a type, with sizes shown to one decimal. Types that
+// look for an existing section propose a directory only when it exists.
+// Nothing for stNone: the page stays as it was.
+std::optional<TPathsPageLayout> PathsPageLayout(TSetupType type, const std::string& programName,
+                                                const TPathProposals& proposals, double commonSize,
+                                                double userSize);
+
+} // namespace norva

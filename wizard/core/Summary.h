@@ -1,0 +1,34 @@
+#pragma once
+
+#include "wizard/core/ProgramInfo.h"
+#include "wizard/core/SetupType.h"
+
+#include <string>
+
+namespace norva {
+
+// Everything the Ready page sums up.
+struct TSummaryInput {
+    TSetupType Type = stNone;
+    std::string CommonPath;
+    std::string UserPath;
+    TProgramInfo Program;
+    std::string FoundBuild;
+    TFoundSections Found;
+    bool FolderTicked = false;
+    std::string ProgramFolder;
+    bool DesktopShortcuts = false;
+    bool QuickLaunchShortcuts = false;
+    std::string UserName;
+};
+
+// "Да" or "Нет".
+std::string YesNoText(bool flag);
+
+// The heading block of a type, before formatting; empty for stNone.
+std::string SummaryHeader(TSetupType type);
+
+// The Ready page's text; its lines end with carriage returns.
+std::string SummaryText(const TSummaryInput& input);
+
+} // namespace norva
