@@ -1,9 +1,12 @@
 #include "app/BatchExtract.h"
 #include "app/CommandLine.h"
+#include "app/WizardProgram.h"
 #include "config/SetupPackage.h"
+#include "install/SetupProtocol.h"
 #include "pack/SetupDat.h"
+#include "platform/FileSystem.h"
+#include "platform/Process.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,10 +14,11 @@ using namespace norva;
 
 namespace {
 
-// The process-wide objects go in a fixed order: the archive before the
-// configuration it was described by.
+// The process-wide objects go in a fixed order: the log of a run, the archive,
+// then the configuration the archive was described by.
 void ReleasePackage()
 {
+    CloseSetupProtocol();
     ReleaseSetupDat();
     ReleaseSetupIni();
 }
@@ -31,6 +35,11 @@ int main(int argc, char** argv)
         ReleasePackage();
         return exitCode;
     }
-    std::puts("Мастер установки в этой сборке недоступен; распаковка комплекта: setup -e <каталог>");
-    return 0;
+    std::string launchRequest;
+    const int exitCode = RunWizard(argc, argv, command, launchRequest);
+    ReleasePackage();
+    // Tested again: the file may have gone since the Finish page offered it.
+    if (exitCode == 0 && !launchRequest.empty() && platform::FileExists(launchRequest))
+        platform::StartDetachedProgram(launchRequest);
+    return exitCode;
 }

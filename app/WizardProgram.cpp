@@ -1,0 +1,82 @@
+#include "app/WizardProgram.h"
+
+#include "app/PackageCommands.h"
+#include "config/SetupPackage.h"
+#include "pack/SetupDat.h"
+#include "ui/EditOverwrite.h"
+#include "ui/Fonts.h"
+#include "ui/WaitForm.h"
+#include "wizard/MainForm.h"
+#include "wizard/MessageBoxes.h"
+
+#include <QApplication>
+#include <QThread>
+
+namespace norva {
+
+namespace {
+
+constexpr const char* kPreparing = "Подождите, идет подготовка мастера установки";
+constexpr const char* kPreparingProgram = "Подождите, идет подготовка мастера установки <color=clNavy>«%1»</color>...";
+
+// The package may still be arriving (a slow share, a copy in progress): the
+// wait form stays until both of its files are there, then the archive opens.
+TSetupDat& OpenPackage()
+{
+    ShowWaitForm(QString::fromUtf8(kPreparing));
+    ResumeWaitForm();
+    const auto closeWait = [] {
+        SuspendWaitForm();
+        HideWaitForm();
+    };
+    try {
+        while (!PackagePresent()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(100);
+        }
+        QThread::msleep(250);
+        const QString name = QString::fromStdString(GetSetupIni().ReadCommon("ProgramName"));
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка: ") + name);
+        SetWaitText(QString::fromUtf8(kPreparingProgram).arg(name));
+        TSetupDat& archive = GetSetupDat();
+        closeWait();
+        return archive;
+    } catch (...) {
+        closeWait();
+        throw;
+    }
+}
+
+void CarryOut(const TCommand& command, TSetupDat& archive)
+{
+    switch (command.Kind) {
+    case TCommandKind::Help: ShowCommandLineHelp(); break;
+    case TCommandKind::Test: TestPackage(archive); break;
+    case TCommandKind::Extract: UnpackPackage(archive, command.Target); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+int RunWizard(int& argc, char** argv, const TCommand& command, std::string& launchRequest)
+{
+    QApplication application(argc, argv);
+    InitFonts();
+    SetEditOverwriteMode(true);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));
+    try {
+        TSetupDat& archive = OpenPackage();
+        TMainForm form(GetSetupIni(), archive, ReadMeFileName());
+        CarryOut(command, archive);
+        form.show();
+        application.exec();
+        launchRequest = form.LaunchRequest();
+        return 0;
+    } catch (const std::exception& error) {
+        ShowMessage(TBoxKind::Error, QString::fromUtf8(error.what()));
+        return 1;
+    }
+}
+
+} // namespace norva

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <string>
+
+namespace norva {
+
+// The interactive setup: waits for the package beside the program and opens
+// it, carries out the command's option (-?, -t, -x), then shows the wizard
+// until it closes. Answers the exit code: 0, or 1 after an error that no
+// handler caught (shown in an error box). launchRequest receives the
+// product's program when the Finish page asked to start it.
+int RunWizard(int& argc, char** argv, const TCommand& command, std::string& launchRequest);
+
+} // namespace norva

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "install/InstallPlan.h"
+#include "wizard/BoxQuestions.h"
+#include "wizard/core/PageFlow.h"
+#include "wizard/core/ProgramInfo.h"
+
+#include <QWidget>
+#include <string>
+
+class QPushButton;
+class QStackedWidget;
+
+namespace norva {
+
+class TFolderDialog;
+class TSetupDat;
+class TSetupIniFile;
+class TWelcomePage;
+class TReadMePage;
+class TTypePage;
+class TPathsPage;
+class TIconsPage;
+class TUserPage;
+class TReadyPage;
+class TProgressPage;
+class TFailPage;
+class TFinishPage;
+
+// The setup wizard: one fixed-size window with ten pages and three buttons.
+// It shows state and forwards events; the rules it follows live in
+// wizard/core and the work of the run in install/. The configuration and
+// the archive must outlive the form. User-interface thread only.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    TMainForm(const TSetupIniFile& ini, TSetupDat& archive, std::string readMeFile, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The fields' texts with a trailing separator added; empty stays empty.
+    std::string GetCommonPath() const;
+    std::string GetUserPath() const;
+    TSetupType GetSetupType() const;
+    void SetSetupType(TSetupType type);
+    std::string GetProgramFolder() const;
+    std::string GetUserName() const;
+    TWizardPage CurrentPage() const;
+    const TProgramInfo& Program() const { return program_; }
+
+    // The product's program to start once the wizard has closed; empty
+    // unless the Finish page was closed with the launch box ticked.
+    const std::string& LaunchRequest() const { return launchRequest_; }
+
+    QStackedWidget* Notebook = nullptr;
+    QPushButton* BackwardButton = nullptr;
+    QPushButton* ForwardButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    TWelcomePage* WelcomePage = nullptr;
+    TReadMePage* ReadMePage = nullptr;
+    TTypePage* TypePage = nullptr;
+    TPathsPage* PathsPage = nullptr;
+    TIconsPage* IconsPage = nullptr;
+    TUserPage* UserPage = nullptr;
+    TReadyPage* ReadyPage = nullptr;
+    TProgressPage* ProgressPage = nullptr;
+    TFailPage* FailPage = nullptr;
+    TFinishPage* FinishPage = nullptr;
+    TFolderDialog* FolderDialog = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class TRunDisplay;
+
+    void BuildForm();
+    void PrepareTexts();
+    TFlowFacts FlowFacts() const;
+    void SelectPage(TWizardPage page);
+    void Prepare(TWizardPage page);
+    bool ValidatePage(TWizardPage page);
+    bool ValidateTypePage();
+    bool ValidatePaths();
+    void PreparePathsPage();
+    void PrepareIconsPage();
+    void PrepareUserPage();
+    void PrepareReadyPage();
+    void PrepareFinishPage();
+    TInstallPlan MakePlan() const;
+    void PerformRun();
+    void ShowFailure(const std::string& message);
+
+    void ForwardButtonClick();
+    void BackwardButtonClick();
+    void CancelButtonClick();
+    void NotebookPageChanged();
+    void SetupTypeComboCloseUp();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void UndoSetupButtonClick();
+
+    const TSetupIniFile& ini_;
+    TSetupDat& archive_;
+    const std::string readMeFile_;
+    TBoxQuestions questions_;
+    TProgramInfo program_;
+    std::string foundBuild_;
+    TFoundSections foundSections_;
+    bool textsReady_ = false;
+    double requiredSize_ = 10;
+    bool cancelRequested_ = false;
+    std::string launchRequest_;
+};
+
+} // namespace norva

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "wizard/pages/PageBase.h"
+
+namespace norva {
+
+class TMultiLineCheckBox;
+
+// Page 9: the success, and the offer to start the product.
+class TFinishPage : public TPageBase {
+    Q_OBJECT
+public:
+    explicit TFinishPage(QWidget* parent);
+
+    void SetProgramName(const QString& name);
+
+    TDrawLabel* SuccessFinishedLabel = nullptr;
+    TMultiLineCheckBox* LaunchProgAfterCloseCheckBox = nullptr;
+};
+
+} // namespace norva

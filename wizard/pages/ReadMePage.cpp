@@ -1,0 +1,43 @@
+#include "wizard/pages/ReadMePage.h"
+
+#include "config/Cp1251.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <QPlainTextEdit>
+#include <fstream>
+#include <sstream>
+
+namespace norva {
+
+TReadMePage::TReadMePage(QWidget* parent)
+    : TPageBase(QStringLiteral("Информация к установке"), QStringLiteral("      ...прочтите информацию к установке..."),
+                parent)
+{
+    ReadMeMemo = new QPlainTextEdit(this);
+    ReadMeMemo->setObjectName(QStringLiteral("ReadMeMemo"));
+    ReadMeMemo->setGeometry(10, Top() + 8, kWidth - 20, kHeight - Top() - 16);
+    ReadMeMemo->setReadOnly(true);
+    ReadMeMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ReadMeMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("Courier New Cyr"));
+    font.setPixelSize(12);
+    ReadMeMemo->setFont(font);
+}
+
+void TReadMePage::LoadReadMe(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw EFOpenError(Format(kCannotOpenFile, fileName.c_str()));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw EReadError(kStreamReadError);
+    // Lines end with CR LF, LF or a lone CR in files from any system.
+    QString text = QString::fromStdString(Cp1251ToUtf8(bytes.str()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    ReadMeMemo->setPlainText(text);
+}
+
+} // namespace norva
