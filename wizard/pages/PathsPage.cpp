@@ -94,6 +94,8 @@ void TPathsPage::ApplyLayout(const TPathsPageLayout& layout)
 {
     ApplyPanel(layout.Common, *CommonPathPanel, *PromptCommonPathLabel, *CommonPathEdit, *CommonPathTip);
     ApplyPanel(layout.User, *UserPathPanel, *PromptUserPathLabel, *UserPathEdit, *UserPathTip);
+    // The panels stack from the top, so a lone user panel takes the first place.
+    UserPathPanel->move(UserPathPanel->x(), layout.Common.Shown ? CommonPathPanel->geometry().bottom() + 3 : Top() + 4);
 }
 
 } // namespace norva

@@ -1,0 +1,173 @@
+#pragma once
+
+// What the wizard's Qt tests share: a package made in the test, installed
+// sections to find, a machine of the test's own (home, menus, machine store,
+// registry runtime), and a hand that answers the modal boxes the wizard opens.
+
+#include "config/Cp1251.h"
+#include "pack/LzmaArchive.h"
+#include "platform/FileSystem.h"
+#include "registry/ShareRegistry.h"
+#include "tests/config/SyntheticPe.h"
+#include "tests/support/TempDir.h"
+#include "ui/ConfirmForm.h"
+#include "ui/DrawLabels.h"
+#include "ui/MultiLineCheckBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace norva::test {
+
+inline void WriteWhole(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A package beside nothing: _setup.ini, _setup.dat and optionally _setup.txt
+// in a folder of the test; the machine the wizard sees lives there too.
+class WizardMachine {
+public:
+    WizardMachine()
+    {
+        for (const char* folder : {"home", "store", "runtime"})
+            std::filesystem::create_directories(dir_ / folder);
+        ::setenv("HOME", (dir_ / "home").c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::setenv("NORVA_MACHINE_STORE", (dir_ / "store").c_str(), 1);
+        ::setenv("NORVA_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
+        ::setenv("NORVA_SHM_PREFIX", ("norva-wizard-test-" + std::to_string(::getpid()) + "-").c_str(), 1);
+    }
+
+    const TempDir& Dir() const { return dir_; }
+    std::string Path(const std::string& name) const { return dir_ / name; }
+
+    // Writes _setup.ini in Windows-1251 from UTF-8 lines.
+    std::string WriteIni(const std::string& text) const { return dir_.Write("package/_setup.ini", Utf8ToCp1251(text)); }
+    std::string WriteReadMe(const std::string& text) const
+    {
+        return dir_.Write("package/_setup.txt", Utf8ToCp1251(text));
+    }
+    std::string ReadMeFile() const { return dir_ / "package/_setup.txt"; }
+
+    // Packs "\"-named files (a trailing "\" makes a folder) into _setup.dat.
+    std::string WritePack(const std::vector<std::pair<std::string, std::string>>& items) const
+    {
+        const std::string path = dir_ / "package/_setup.dat";
+        std::filesystem::create_directories(dir_ / "package");
+        TLZMAArchive pack(path);
+        int n = 0;
+        for (const auto& [name, content] : items) {
+            if (name.back() == '\\') {
+                pack.AddDirectory(name.substr(0, name.size() - 1), platform::faDirectory, 0x5A8B6000);
+            } else {
+                pack.AddFile(dir_.Write("source/" + std::to_string(n++), content), name);
+            }
+        }
+        pack.Close();
+        return path;
+    }
+
+    // A common section whose database map records the build for the key.
+    static void InstallCommon(const std::string& commonPath, const std::string& programKey, const std::string& build)
+    {
+        std::filesystem::create_directories(commonPath + "Profiles");
+        WriteWhole(commonPath + "Profiles/Profiles.ini", "[admin]\nPassword=\n");
+        TShareRegistry map(commonPath + "Profiles/Profiles.map");
+        map.OpenKey(map.RootName() + "\\%Версия%");
+        map.WriteString(programKey, build);
+        map.CloseKey();
+        map.Flush();
+        QVERIFY(map.WaitForFlushes());
+    }
+
+    // A user section whose main program carries the build as its version.
+    static void InstallUser(const std::string& program, const std::string& build)
+    {
+        std::filesystem::create_directories(std::filesystem::path(program).parent_path());
+        std::u16string version(build.begin(), build.end());
+        const auto block = VersionBlock(FixedFileInfo(1, 0, 0, 0), u"041904E3",
+                                        {VersionNode::Text(u"FileVersion", version)}, {0x19, 0x04, 0xE3, 0x04});
+        const std::vector<uint8_t> pe = PeWithVersion(block.Serialise(), false);
+        WriteWhole(program, std::string(pe.begin(), pe.end()));
+    }
+
+private:
+    TempDir dir_;
+};
+
+// A box the wizard showed, as the hand saw it.
+struct SeenBox {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool confirmation = false;  // the confirmation form rather than a message box
+    QString question;           // the confirmation form's question
+};
+
+// Answers the wizard's modal boxes as they open: the planned answers in
+// order, then "OK"/"Нет" for any further box. Every box it met is kept.
+class BoxHand : public QObject {
+public:
+    enum Answer { Yes, No };
+
+    BoxHand()
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start();
+    }
+
+    void Plan(std::initializer_list<Answer> answers) { planned_.insert(planned_.end(), answers); }
+    std::vector<SeenBox> Take() { return std::exchange(seen_, {}); }
+    const std::vector<SeenBox>& Seen() const { return seen_; }
+
+private:
+    Answer Next()
+    {
+        if (planned_.empty())
+            return No;
+        const Answer answer = planned_.front();
+        planned_.pop_front();
+        return answer;
+    }
+
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen_.push_back({box->text(), box->icon(), false, {}});
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            QAbstractButton* no = box->button(QMessageBox::No);
+            if (ok)
+                ok->click();
+            else
+                (Next() == Yes ? yes : no)->click();
+        } else if (auto* form = qobject_cast<TAssumeForm*>(modal)) {
+            seen_.push_back({form->DrawLabel1()->Caption(), QMessageBox::NoIcon, true, form->DrawLabel2()->Caption()});
+            if (Next() == Yes) {
+                form->CheckBox1()->setChecked(true);
+                form->Button1()->click();
+            } else {
+                form->Button2()->click();
+            }
+        }
+    }
+
+    QTimer timer_;
+    std::deque<Answer> planned_;
+    std::vector<SeenBox> seen_;
+};
+
+} // namespace norva::test
