@@ -1,8 +1,8 @@
 #pragma once
 
 // What the wizard's Qt tests share: a package made in the test, installed
-// sections to find, a machine of the test's own (home, menus, machine store,
-// registry runtime), and a hand that answers the modal boxes the wizard opens.
+// sections to find, and a machine of the test's own (home, menus, machine
+// store, registry runtime).
 
 #include "config/Cp1251.h"
 #include "pack/LzmaArchive.h"
@@ -10,18 +10,11 @@
 #include "registry/ShareRegistry.h"
 #include "tests/config/SyntheticPe.h"
 #include "tests/support/TempDir.h"
-#include "ui/ConfirmForm.h"
-#include "ui/DrawLabels.h"
-#include "ui/MultiLineCheckBox.h"
+#include "tests/wizard/BoxHand.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -105,69 +98,6 @@ public:
 
 private:
     TempDir dir_;
-};
-
-// A box the wizard showed, as the hand saw it.
-struct SeenBox {
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool confirmation = false;  // the confirmation form rather than a message box
-    QString question;           // the confirmation form's question
-};
-
-// Answers the wizard's modal boxes as they open: the planned answers in
-// order, then "OK"/"Нет" for any further box. Every box it met is kept.
-class BoxHand : public QObject {
-public:
-    enum Answer { Yes, No };
-
-    BoxHand()
-    {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-        timer_.start();
-    }
-
-    void Plan(std::initializer_list<Answer> answers) { planned_.insert(planned_.end(), answers); }
-    std::vector<SeenBox> Take() { return std::exchange(seen_, {}); }
-    const std::vector<SeenBox>& Seen() const { return seen_; }
-
-private:
-    Answer Next()
-    {
-        if (planned_.empty())
-            return No;
-        const Answer answer = planned_.front();
-        planned_.pop_front();
-        return answer;
-    }
-
-    void Poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen_.push_back({box->text(), box->icon(), false, {}});
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            QAbstractButton* yes = box->button(QMessageBox::Yes);
-            QAbstractButton* no = box->button(QMessageBox::No);
-            if (ok)
-                ok->click();
-            else
-                (Next() == Yes ? yes : no)->click();
-        } else if (auto* form = qobject_cast<TAssumeForm*>(modal)) {
-            seen_.push_back({form->DrawLabel1()->Caption(), QMessageBox::NoIcon, true, form->DrawLabel2()->Caption()});
-            if (Next() == Yes) {
-                form->CheckBox1()->setChecked(true);
-                form->Button1()->click();
-            } else {
-                form->Button2()->click();
-            }
-        }
-    }
-
-    QTimer timer_;
-    std::deque<Answer> planned_;
-    std::vector<SeenBox> seen_;
 };
 
 } // namespace norva::test

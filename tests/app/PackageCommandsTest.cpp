@@ -1,0 +1,90 @@
+#include "app/PackageCommands.h"
+#include "pack/SetupDat.h"
+#include "tests/pack/PackBuilder.h"
+#include "tests/support/TempDir.h"
+#include "tests/wizard/BoxHand.h"
+#include "ui/WaitForm.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace norva;
+using test::BoxHand;
+using test::TempDir;
+
+namespace {
+
+// A package of two files; the second one's stored checksum is wrong when
+// damaged is set, although its stream decodes.
+std::unique_ptr<TSetupDat> OpenPackage(const TempDir& dir, bool damaged = false)
+{
+    test::PackEntry second("user\\Bin\\run.txt", "program");
+    if (damaged)
+        second.crc = 0x12345678;
+    const std::string path = dir / (damaged ? "damaged.dat" : "sound.dat");
+    test::WriteFile(path, test::BuildPack(2, false, {{"common\\Data\\base.txt", "common data"}, second}));
+    return std::make_unique<TSetupDat>(path);
+}
+
+} // namespace
+
+class PackageCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpListsTheOptions()
+    {
+        BoxHand hand;
+        ShowCommandLineHelp();
+        const auto boxes = hand.Take();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes[0].text.split(QLatin1Char('\n')).size(), 9);
+        QVERIFY(boxes[0].text.startsWith(
+            QStringLiteral("Программа установки понимает следующие параметры командной строки:\n\n  -t: ")));
+        QVERIFY(boxes[0].text.endsWith(QStringLiteral("\n\n  -?: показать это окно.")));
+    }
+
+    void testTellsWhetherThePackageIsSound()
+    {
+        TempDir dir;
+        BoxHand hand;
+        TestPackage(*OpenPackage(dir));
+        auto damaged = OpenPackage(dir, true);
+        TestPackage(*damaged);
+        const auto boxes = hand.Take();
+        QCOMPARE(boxes.size(), size_t(2));
+        QCOMPARE(boxes[0].text, QStringLiteral("Комлект установки проверен. Ошибок не обнаружено."));
+        QCOMPARE(boxes[0].icon, QMessageBox::Information);
+        QCOMPARE(boxes[1].text,
+                 QStringLiteral("Комлект установки поврежден. Тестирование прервано на файле user\\Bin\\run.txt"));
+        QCOMPARE(boxes[1].icon, QMessageBox::Critical);
+        QVERIFY(!CurrentWaitForm());
+        QVERIFY(!damaged->OnProgress);
+    }
+
+    void unpackMakesTheTargetAndLeavesNoWaitFormBehind()
+    {
+        TempDir dir;
+        auto archive = OpenPackage(dir);
+        UnpackPackage(*archive, dir / "out/deeper");
+        QCOMPARE(TempDir::Read(dir / "out/deeper/user/Bin/run.txt"), std::string("program"));
+        QVERIFY(!CurrentWaitForm());
+        QVERIFY(!archive->OnProgress);
+
+        // An empty target does nothing; one that cannot be made fails in the extraction.
+        UnpackPackage(*archive, "");
+        bool raised = false;
+        try {
+            UnpackPackage(*archive, "/proc/no/such/place");
+        } catch (const std::exception&) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QVERIFY(!CurrentWaitForm());
+        QVERIFY(!archive->OnProgress);
+    }
+};
+
+QTEST_MAIN(PackageCommandsTest)
+#include "PackageCommandsTest.moc"
