@@ -1,5 +1,6 @@
 #include "config/Versions.h"
 
+#include "config/ElfPackageNote.h"
 #include "config/PeVersionResource.h"
 #include "platform/Format.h"
 
@@ -183,7 +184,7 @@ std::string FileVersionText(const std::string& fileName)
 {
     try {
         const TVersionInfo info(fileName);
-        return info.Valid() ? info.FileVersion() : std::string();
+        return info.Valid() ? info.FileVersion() : ReadElfPackageVersion(fileName);
     } catch (...) {
         return {};
     }

@@ -54,7 +54,9 @@ private:
     bool valid_ = false;
 };
 
-// The file version of a program file; empty when it has none or on any error.
+// The file version of a program file: a Windows program's version resource,
+// else the version of a Linux program's package note; empty when it has
+// neither or on any error.
 std::string FileVersionText(const std::string& fileName);
 
 } // namespace norva
