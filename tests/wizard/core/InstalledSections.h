@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -33,16 +35,28 @@ inline void WriteUsersTable(const std::string& commonDir)
 
 // A database map that records a build under a value name of the version key.
 // The registry object writes the file and is released before the check looks.
+// A map's bytes do not depend on where it lies, so each one is made once and
+// copied after that, which keeps the tables fast.
 inline void WriteDatabaseMap(const std::string& commonDir, const std::string& valueName, const std::string& build)
 {
+    static std::map<std::string, std::string> made;
     const std::string file = commonDir + "Profiles/Profiles.map";
+    const std::string key = valueName + '\n' + build;
+    if (const auto known = made.find(key); known != made.end()) {
+        WriteBytes(file, known->second);
+        return;
+    }
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    TShareRegistry map(file);
-    map.OpenKey("Норва-Софт\\%Версия%");
-    map.WriteString(valueName, build);
-    map.Flush();
-    if (!map.WaitForFlushes())
-        throw std::runtime_error("the database map was not written: " + file);
+    {
+        TShareRegistry map(file);
+        map.OpenKey("Норва-Софт\\%Версия%");
+        map.WriteString(valueName, build);
+        map.Flush();
+        if (!map.WaitForFlushes())
+            throw std::runtime_error("the database map was not written: " + file);
+    }
+    std::ifstream in(file, std::ios::binary);
+    made[key] = std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A common section as a run leaves it: profiles file and database map.
