@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,14 @@ namespace norva {
 namespace {
 
 // A page the wizard cannot be on for that row, so nothing is expected there.
-constexpr TWizardPage kUnreached = static_cast<TWizardPage>(-1);
+using Expected = std::optional<TWizardPage>;
+constexpr Expected kUnreached;
 
 // Checks a page only where the row expects one.
-void ExpectPage(TWizardPage actual, TWizardPage expected, const char* button)
+void ExpectPage(TWizardPage actual, Expected expected, const char* button)
 {
-    if (expected != kUnreached) {
-        EXPECT_EQ(actual, expected) << button;
+    if (expected) {
+        EXPECT_EQ(actual, *expected) << button;
     }
 }
 
@@ -36,8 +38,8 @@ TEST(PageFlowTest, PagesBeforeThePathsPageAndAfterTheIconsPage)
         const char* what;
         TWizardPage from;
         bool readMe;
-        TWizardPage next;
-        TWizardPage back;
+        Expected next;
+        Expected back;
     } cases[] = {
         {"welcome with a read-me", wpWelcome, true, wpReadMe, wpWelcome},
         {"welcome without a read-me", wpWelcome, false, wpType, wpWelcome},
@@ -74,10 +76,10 @@ TEST(PageFlowTest, PagesAfterThePathsPageFollowTypeSkipsAndFoundUserSection)
         bool skipShortcuts;
         bool skipUserName;
         bool foundUser;
-        TWizardPage afterPaths;   // "Далее >>" on page 3
-        TWizardPage afterIcons;   // "Далее >>" on page 4
-        TWizardPage beforeUser;   // "<< Назад" on page 5
-        TWizardPage beforeReady;  // "<< Назад" on page 6
+        Expected afterPaths;   // "Далее >>" on page 3
+        Expected afterIcons;   // "Далее >>" on page 4
+        Expected beforeUser;   // "<< Назад" on page 5
+        Expected beforeReady;  // "<< Назад" on page 6
     } cases[] = {
         {"full: every page", stFull, false, false, false, wpIcons, wpUser, wpIcons, wpUser},
         {"full: user section found", stFull, false, false, true, wpIcons, wpReady, wpIcons, wpIcons},

@@ -1,15 +1,13 @@
 #include "wizard/core/PathChecks.h"
 
 #include "tests/registry/RegistryFixture.h"
+#include "tests/support/Unchangeable.h"
 #include "tests/wizard/core/ExpectedTexts.h"
 #include "tests/wizard/core/InstalledSections.h"
 #include "tests/wizard/core/RecordingQuestions.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -362,38 +360,6 @@ TEST_F(PathChecksTest, OnlyNewSectionsGetTheirFoldersMadeAndARefusalKeepsThem)
     }
 }
 
-// Keeps anything from being created in a directory, root included: the
-// immutable flag for root, the write permission bits otherwise.
-class Unwritable {
-public:
-    explicit Unwritable(std::string dir) : dir_(std::move(dir)) { active_ = Set(true); }
-    ~Unwritable()
-    {
-        if (active_)
-            Set(false);
-    }
-    bool Active() const { return active_; }
-
-private:
-    bool Set(bool on)
-    {
-        if (::geteuid() != 0)
-            return ::chmod(dir_.c_str(), on ? 0555 : 0755) == 0;
-        const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-
-    std::string dir_;
-    bool active_ = false;
-};
-
 TEST_F(PathChecksTest, FoldersThatCannotBeWritten)
 {
     enum Locked { CommonFolder, CommonParent, UserFolder, UserParent };
@@ -427,7 +393,7 @@ TEST_F(PathChecksTest, FoldersThatCannotBeWritten)
         const std::string user = root / "users/user/";
         const std::string locked[] = {common, root / "base", user, root / "users"};
         fs::create_directories(locked[c.locked]);
-        std::optional<Unwritable> lock;
+        std::optional<test::Unchangeable> lock;
         const Outcome outcome = Check(c.scene, common, user, [&] { lock.emplace(locked[c.locked]); });
         if (!lock->Active()) {
             GTEST_SKIP() << "this file system keeps no directory from being written";
