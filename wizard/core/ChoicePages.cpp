@@ -22,11 +22,14 @@ std::string ProgramFolderName(bool folderTicked, const std::string& fieldText)
     return folderTicked ? Trim(fieldText) : std::string();
 }
 
-bool ValidateIconsPage(bool folderTicked, const std::string& folderName, const std::string& programsFolder,
+bool ValidateIconsPage(bool folderTicked, const std::string& fieldText, const std::string& programsFolder,
                        TQuestions& questions)
 {
     if (!folderTicked)
         return true;
+    // A name of blanks is no name, and the folder looked up and named in the
+    // question is the one the run will create.
+    const std::string folderName = ProgramFolderName(folderTicked, fieldText);
     if (folderName.empty()) {
         questions.Tell(TBoxKind::Error, kNoFolderName);
         return false;

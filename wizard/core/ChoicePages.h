@@ -14,9 +14,10 @@ namespace norva {
 std::string ProgramFolderName(bool folderTicked, const std::string& fieldText);
 
 // Accepts the Icons page: a ticked folder box needs a name, and an existing
-// menu folder of that name is reused only when the user agrees.
-// programsFolder is the user's menu folder; empty when it is unknown.
-bool ValidateIconsPage(bool folderTicked, const std::string& folderName, const std::string& programsFolder,
+// menu folder of that name is reused only when the user agrees. fieldText is
+// the name field as typed; blanks around it do not count. programsFolder is
+// the user's menu folder; empty when it is unknown.
+bool ValidateIconsPage(bool folderTicked, const std::string& fieldText, const std::string& programsFolder,
                        TQuestions& questions);
 
 // The new workplace's user: the typed name without the blanks around it,

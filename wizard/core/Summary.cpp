@@ -1,6 +1,7 @@
 #include "wizard/core/Summary.h"
 
 #include "platform/Format.h"
+#include "wizard/core/ChoicePages.h"
 
 namespace norva {
 
@@ -47,14 +48,15 @@ std::string SummaryText(const TSummaryInput& in)
     const std::string shortcuts =
         in.Program.SkipShortcuts
             ? std::string()
-            : Format(kShortcutBlock, YesNoText(in.FolderTicked).c_str(), in.ProgramFolder.c_str(),
+            : Format(kShortcutBlock, YesNoText(in.FolderTicked).c_str(),
+                     ProgramFolderName(in.FolderTicked, in.ProgramFolder).c_str(),
                      YesNoText(in.DesktopShortcuts).c_str(), YesNoText(in.QuickLaunchShortcuts).c_str());
     switch (in.Type) {
     case stFull:
     case stAddUser: {
         std::string text = Format(header.c_str(), in.CommonPath.c_str(), in.UserPath.c_str()) + shortcuts;
         if (!in.Found.User && !in.Program.SkipUserName)
-            text += Format(kUserLine, in.UserName.c_str());
+            text += Format(kUserLine, UserNameOf(in.UserName).c_str());
         return text;
     }
     case stCommon: return Format(header.c_str(), in.CommonPath.c_str());

@@ -16,6 +16,8 @@ struct TSummaryInput {
     std::string FoundBuild;
     TFoundSections Found;
     bool FolderTicked = false;
+    // The fields as typed: the folder counts only while its box is ticked,
+    // and blanks around either name do not count.
     std::string ProgramFolder;
     bool DesktopShortcuts = false;
     bool QuickLaunchShortcuts = false;
