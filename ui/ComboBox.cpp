@@ -230,10 +230,10 @@ int TNorvaComboBox::GetItemImageIndex(int index, QString& item) const
 
 void TNorvaComboBox::DrawItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state)
 {
-    DrawThroughImage(canvas, rect, [&](TCanvas& target) { DrawItemOnImage(target, index, rect, state); });
+    DrawThroughImage(canvas, rect, [&](TCanvas& target) { PaintItem(target, index, rect, state); });
 }
 
-void TNorvaComboBox::DrawItemOnImage(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state)
+void TNorvaComboBox::PaintItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state)
 {
     canvas.AssignFont(font(), clWindowText);
     canvas.SetBrushStyle(bsSolid);

@@ -102,8 +102,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void DrawItemOnImage(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state);
+    // DrawItem's work, on a canvas whose pixels can be read back.
+    void PaintItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state);
+    // Moves and sizes the list Qt has just opened.
     void PlaceDropDown();
+    // The border colour to paint with (clDefault resolved).
     TColor FrameColor() const;
     void FinishCloseUp();
     int ButtonWidth() const;
