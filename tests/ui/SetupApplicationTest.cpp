@@ -24,7 +24,7 @@ TSetupApplication& App()
     return *static_cast<TSetupApplication*>(QCoreApplication::instance());
 }
 
-// Runs the event loop until exitCode is asked for, at most five seconds.
+// Runs the event loop until it is ended, or for five seconds at most (-1).
 int RunLoopUntilExit(QEventLoop& loop)
 {
     QTimer::singleShot(5000, &loop, [&loop] { loop.exit(-1); });
@@ -56,18 +56,16 @@ private slots:
     void exceptionsAreShownAndTheLoopGoesOn()
     {
         QFETCH(QString, source);
-        QStringList shown;
-        App().SetErrorShower([&shown](const QString& message) { shown << message; });
         QPushButton button(QStringLiteral("Далее >>"));
         connect(&button, &QPushButton::clicked, &button, [] { Fail(); });
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
-
         if (source == QStringLiteral("click")) {
             // The click whose handler failed counts as not handled.
             for (int i = 0; i < 2; ++i)
                 QTest::ignoreMessage(QtWarningMsg, "Mouse event \"MouseRelease\" not accepted by receiving widget");
         }
+
         QEventLoop loop;
         auto raise = [&] {
             if (source == QStringLiteral("timer"))
@@ -77,9 +75,17 @@ private slots:
             else
                 QMetaObject::invokeMethod(&loop, [] { Fail(); }, Qt::QueuedConnection);
         };
+        // Each failure leads to the next step through the loop: a second
+        // failure, then a last event that ends the loop normally.
+        QStringList shown;
+        App().SetErrorShower([&](const QString& message) {
+            shown << message;
+            if (shown.size() == 1)
+                raise();
+            else
+                QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+        });
         raise();
-        QTimer::singleShot(20, &loop, raise);
-        QTimer::singleShot(40, &loop, [&loop] { loop.exit(7); });
         QCOMPARE(RunLoopUntilExit(loop), 7);
         QCOMPARE(shown, QStringList({QString::fromUtf8(kMessage), QString::fromUtf8(kMessage)}));
     }
