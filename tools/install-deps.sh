@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation2 fonts-dejavu-core
+  qt6-translations-l10n
   xvfb xauth xdotool x11-utils scrot
 )
 

@@ -112,12 +112,19 @@ QImage* TCanvas::TargetImage() const
     return static_cast<QImage*>(device);
 }
 
+QPoint TCanvas::DeviceOffset() const
+{
+    const QTransform transform = painter_.deviceTransform();
+    return QPoint(qRound(transform.dx()), qRound(transform.dy()));
+}
+
 TColor TCanvas::Pixel(int x, int y) const
 {
     const QImage* image = TargetImage();
     const QRgb background = ToQColor(backgroundHint_).rgb();
-    if (!image || !image->rect().contains(x, y)) return FromQColor(QColor(background));
-    const QRgb pixel = Composed(image->pixel(x, y), background);
+    const QPoint at = QPoint(x, y) + (image ? DeviceOffset() : QPoint());
+    if (!image || !image->rect().contains(at)) return FromQColor(QColor(background));
+    const QRgb pixel = Composed(image->pixel(at), background);
     return RGBColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
@@ -129,10 +136,11 @@ QImage TCanvas::ReadPixels(const TRect& r) const
     result.fill(background);
     const QImage* image = TargetImage();
     if (!image) return result;
-    const QRect area = r.ToQRect().intersected(image->rect());
+    const QPoint offset = DeviceOffset();
+    const QRect area = r.ToQRect().translated(offset).intersected(image->rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            result.setPixel(x - r.Left, y - r.Top, Composed(image->pixel(x, y), background));
+            result.setPixel(x - offset.x() - r.Left, y - offset.y() - r.Top, Composed(image->pixel(x, y), background));
     return result;
 }
 
@@ -274,6 +282,32 @@ TClipScope::~TClipScope()
     // The restore brought back the font and pen of before the scope.
     canvas_.painterFontValid_ = false;
     canvas_.painterPenColor_.reset();
+}
+
+void DrawThroughImage(TCanvas& canvas, const TRect& r, const std::function<void(TCanvas&)>& draw)
+{
+    if (canvas.CanReadPixels()) {
+        draw(canvas);
+        return;
+    }
+    if (r.IsEmpty()) return;
+    QImage image(r.Width(), r.Height(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.translate(-r.Left, -r.Top);
+        TCanvas offscreen(painter, canvas.BackgroundHint());
+        offscreen.AssignFont(canvas.BaseFont(), canvas.FontColor());
+        offscreen.SetFontStyle(canvas.FontStyle());
+        offscreen.SetBrushStyle(canvas.BrushStyle());
+        offscreen.SetBrushColor(canvas.BrushColor());
+        offscreen.SetPenColor(canvas.PenColor());
+        offscreen.SetPenStyle(canvas.PenStyle());
+        offscreen.SetPenWidth(canvas.PenWidth());
+        draw(offscreen);
+    }
+    canvas.DrawImage(r.Left, r.Top, image);
 }
 
 char32_t DisplayGlyph(char32_t c)

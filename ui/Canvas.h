@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -44,9 +45,10 @@ enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot,
 // as the kit's own values and only turned into Qt objects when something is
 // drawn, so that routines can save and restore them cheaply.
 //
-// Pixels can be read back when the painter draws into a QImage; on any other
-// device (a widget) reads answer with the background hint, the colour the
-// owner knows to lie beneath.
+// Pixels can be read back when the painter draws into a QImage (also through
+// a translation); on any other device (a widget) reads answer with the
+// background hint, the colour the owner knows to lie beneath. Drawing that
+// needs real pixels goes through DrawThroughImage there.
 class TCanvas {
 public:
     explicit TCanvas(QPainter& painter, TColor backgroundHint = clBtnFace);
@@ -80,6 +82,8 @@ public:
     void FillRect(const TRect& r);
     void FillRect(const TRect& r, TColor color);
     void SetPixel(int x, int y, TColor color);
+    // Whether Pixel and ReadPixels give back what was drawn.
+    bool CanReadPixels() const { return TargetImage() != nullptr; }
     TColor Pixel(int x, int y) const;
     // The pixels of r as an RGB32 image (areas outside the device and
     // unreadable devices give the background hint).
@@ -132,6 +136,8 @@ private:
     std::optional<TColor> painterPenColor_;
 
     QImage* TargetImage() const;
+    // Where the logical origin lies on the target image.
+    QPoint DeviceOffset() const;
     void SetCurrentFont(const QFont& font);
     void PrepareTextOutput();
 
@@ -150,6 +156,14 @@ public:
 private:
     TCanvas& canvas_;
 };
+
+// Runs draw on a canvas whose pixels can be read back, so that blending and
+// other read-back drawing work on any device: a canvas over an image is used
+// as it is; otherwise draw gets a canvas over a transparent image covering r
+// (same coordinates, same font, colours and background hint), whose result is
+// then drawn at r. Untouched pixels keep what lies beneath. Drawing outside r
+// is lost.
+void DrawThroughImage(TCanvas& canvas, const TRect& r, const std::function<void(TCanvas&)>& draw);
 
 // The glyph shown for a character: control characters have no glyph of their
 // own and are shown as a small box so that they stay visible and measurable.

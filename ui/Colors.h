@@ -37,6 +37,8 @@ constexpr TColor clScrollBar = SystemColor(0), clBackground = SystemColor(1),
                  cl3DDkShadow = SystemColor(21), cl3DLight = SystemColor(22),
                  clInfoText = SystemColor(23), clInfoBk = SystemColor(24);
 constexpr TColor clNone = 0x1FFFFFFF;
+// "The control's own default": each control that accepts it says what it stands for.
+constexpr TColor clDefault = 0x20000000;
 
 // Windows MulDiv: a * b / c on 64 bits, rounded half away from zero; -1 when c is 0
 // or the result does not fit.

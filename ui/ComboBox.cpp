@@ -5,8 +5,12 @@
 #include "ui/Shading.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -73,13 +77,36 @@ public:
         combo_->DrawItem(canvas, index.row(), TRect::FromQRect(option.rect), state);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    // Rows take the list's width and end in an ellipsis; the raw text (tags
+    // and all) must not widen the list or make it scroll sideways.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), combo_->ItemHeight());
+        return QSize(0, combo_->ItemHeight());
     }
 
 private:
     TNorvaComboBox* combo_;
+};
+
+// Some styles, the default one among them, pop the list up over the field
+// like a menu: they show every item whatever the row count, widen the list
+// to the items' raw texts and scroll it with arrow strips. This control's
+// list is an ordinary drop-down list with a scroll bar.
+class TDropDownListStyle : public QProxyStyle {
+public:
+    explicit TDropDownListStyle(QWidget* owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+        setParent(owner);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 
 } // namespace
@@ -87,6 +114,8 @@ private:
 TNorvaComboBox::TNorvaComboBox(QWidget* parent)
     : QComboBox(parent)
 {
+    // Before the list exists: it takes its kind from the style it finds.
+    setStyle(new TDropDownListStyle(this));
     setItemDelegate(new TComboItemDelegate(this));
     setMaxVisibleItems(8);
     // Only a choice made in the open list counts as one; closing it any other way cancels.
@@ -161,7 +190,6 @@ void TNorvaComboBox::SetDrawFocusRectOnSelected(bool on)
 void TNorvaComboBox::SetDropDownWidth(int width)
 {
     dropDownWidth_ = width;
-    view()->setMinimumWidth(std::max(0, width));
 }
 
 void TNorvaComboBox::SetItemHeight(int height)
@@ -182,14 +210,13 @@ int TNorvaComboBox::GetItemImageIndex(int index, QString& item) const
     if (!images_ || index < 0 || index >= count())
         return -1;
     int result = -1;
-    if (item.size() > 1 && item.at(0) == u'&') {
-        qsizetype digits = 0;
+    qsizetype digits = 0;
+    if (item.size() > 1 && item.at(0) == u'&')
         while (1 + digits < item.size() && item.at(1 + digits).isDigit() && item.at(1 + digits).unicode() < 128)
             ++digits;
-        if (digits > 0) {
-            result = item.mid(1, digits).toInt();
-            item.remove(0, digits + 2);
-        }
+    if (digits > 0) {
+        result = item.mid(1, digits).toInt();
+        item.remove(0, digits + 2);
     } else if (auto* object = itemData(index, Qt::UserRole).value<QObject*>()) {
         bool ok = false;
         const int value = object->property("ImageIndex").toInt(&ok);
@@ -202,6 +229,11 @@ int TNorvaComboBox::GetItemImageIndex(int index, QString& item) const
 }
 
 void TNorvaComboBox::DrawItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state)
+{
+    DrawThroughImage(canvas, rect, [&](TCanvas& target) { PaintItem(target, index, rect, state); });
+}
+
+void TNorvaComboBox::PaintItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state)
 {
     canvas.AssignFont(font(), clWindowText);
     canvas.SetBrushStyle(bsSolid);
@@ -296,6 +328,27 @@ void TNorvaComboBox::showPopup()
     selectionMade_ = false;
     listOpen_ = true;
     QComboBox::showPopup();
+    PlaceDropDown();
+}
+
+void TNorvaComboBox::PlaceDropDown()
+{
+    QWidget* list = view()->window();
+    if (!list->isVisible())
+        return;
+    // Whatever the list has around its rows (frames, margins) stays as Qt made it.
+    const int chrome = list->height() - view()->viewport()->height();
+    const int rows = std::min(count(), std::max(1, maxVisibleItems()));
+    const QSize size(std::max(width(), dropDownWidth_), rows * itemHeight_ + chrome);
+    const QRect screen = this->screen()->availableGeometry();
+    const QPoint fieldTop = mapToGlobal(QPoint(0, 0));
+    QPoint at(fieldTop.x(), fieldTop.y() + height());
+    // Above the field only when the list fits there and not below it.
+    if (at.y() + size.height() > screen.bottom() + 1 && fieldTop.y() - size.height() >= screen.top())
+        at.setY(fieldTop.y() - size.height());
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+    list->setGeometry(QRect(at, size));
+    view()->scrollTo(view()->currentIndex());
 }
 
 void TNorvaComboBox::hidePopup()
@@ -430,6 +483,11 @@ TOwnerDrawState TNorvaComboBox::FieldState() const
     return state;
 }
 
+TColor TNorvaComboBox::FrameColor() const
+{
+    return borderColor_ == clDefault ? clBtnShadow : borderColor_;
+}
+
 bool TNorvaComboBox::ActiveLook() const
 {
     const bool active = hasFocus() || listOpen_;
@@ -458,7 +516,7 @@ void TNorvaComboBox::PaintButton(TCanvas& canvas)
         DrawArrow(canvas.Painter(), x, y, isEnabled() ? clBtnText : clGrayText, isEnabled() ? clBtnText : clGrayText);
         return;
     }
-    const TColor base = AverageColors(borderColor_, color_);
+    const TColor base = AverageColors(FrameColor(), color_);
     if (listOpen_)
         GradientFill(canvas, b, 8, false, false, base);
     else
@@ -482,7 +540,7 @@ void TNorvaComboBox::PaintFrame(TCanvas& canvas)
         FrameRing(canvas, Shrunk(r, 2), clWindow);
         return;
     }
-    FrameRing(canvas, r, borderColor_);
+    FrameRing(canvas, r, FrameColor());
     FrameRing(canvas, Shrunk(r, 1), active ? ShadeColor(color_, 120) : color_);
 }
 
@@ -495,7 +553,7 @@ void TNorvaComboBox::PaintButtonFrame(TCanvas& canvas)
         QRect(QPoint(width() - ButtonWidth() + 4, 4), QPoint(width() - 5, height() - 5))));
     const TRect q = Shrunk({width() - ButtonWidth() - 2, 0, width(), height()}, 2);
     if (borderColor_ != clNone)
-        FrameRing(canvas, q, AverageColors(borderColor_, color_));
+        FrameRing(canvas, q, AverageColors(FrameColor(), color_));
     else if (ActiveLook())
         listOpen_ ? FrameRing(canvas, q, clBtnShadow) : Edge(canvas, q, clBtnHighlight, clBtnShadow);
     else

@@ -2,6 +2,7 @@
 
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
+#include "ui/ImageList.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 namespace norva {
 
-class TImageList;
 class TNorvaComboBox;
 
 // The state of an item being drawn.
@@ -46,6 +46,7 @@ public:
     void SetBullets(bool on);
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
+    // clNone: the system look; clDefault: clBtnShadow.
     TColor BorderColor() const { return borderColor_; }
     void SetBorderColor(TColor color);
     bool Flat() const { return flat_; }
@@ -54,8 +55,10 @@ public:
     void SetShowBorder(bool on);
     bool DrawFocusRectOnSelected() const { return drawFocusRectOnSelected_; }
     void SetDrawFocusRectOnSelected(bool on);
+    // The open list is as wide as the control, or DropDownWidth when that is wider.
     int DropDownWidth() const { return dropDownWidth_; }
     void SetDropDownWidth(int width);
+    // Rows the open list shows before it scrolls.
     int DropDownCount() const { return maxVisibleItems(); }
     void SetDropDownCount(int count) { setMaxVisibleItems(count); }
     int ItemHeight() const { return itemHeight_; }
@@ -68,7 +71,9 @@ public:
     int GetItemImageIndex(int index, QString& item) const;
 
     // Draws one item as the list and the closed field do (also for tests and
-    // for OnDrawItem handlers that want the built-in look for some items).
+    // for OnDrawItem handlers that want the built-in look for some items). On
+    // a widget the item is drawn through an offscreen image, so that a
+    // disabled control's pictures can be blended with what lies beneath.
     void DrawItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state);
     void DefaultDrawItem(TCanvas& canvas, int index, TRect rect, bool comboItem, TOwnerDrawState state);
 
@@ -97,6 +102,12 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // DrawItem's work, on a canvas whose pixels can be read back.
+    void PaintItem(TCanvas& canvas, int index, const TRect& rect, TOwnerDrawState state);
+    // Moves and sizes the list Qt has just opened.
+    void PlaceDropDown();
+    // The border colour to paint with (clDefault resolved).
+    TColor FrameColor() const;
     void FinishCloseUp();
     int ButtonWidth() const;
     bool ActiveLook() const;

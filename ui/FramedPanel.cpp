@@ -61,6 +61,12 @@ void TFramedPanel::SetParentColor(bool parentColor)
     update();
 }
 
+void TFramedPanel::SetFontColor(TColor color)
+{
+    colors_.SetFontColor(color);
+    update();
+}
+
 TRect TFramedPanel::ClientRect() const
 {
     return frame_->InnerRect({0, 0, width(), height()});

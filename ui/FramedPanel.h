@@ -33,7 +33,10 @@ public:
     void SetColor(TColor color);
     bool ParentColor() const { return colors_.ParentColor(); }
     void SetParentColor(bool parentColor);
+    // The text colour; kept over every change of the panel's colours. The
+    // wizard's tips are grey text with parts in clWindowText.
     TColor FontColor() const { return colors_.FontColor(); }
+    void SetFontColor(TColor color);
     // The user may drag the left and right frame lines to resize the panel.
     bool SimpleResize() const { return simpleResize_; }
     void SetSimpleResize(bool simpleResize) { simpleResize_ = simpleResize; }

@@ -44,7 +44,6 @@ TNorvaProgressBar::TNorvaProgressBar(QWidget* parent)
     // the percentage) shows the bar's own colour.
     setAutoFillBackground(true);
     SetColor(color_);
-    BuildBlocks();
 }
 
 void TNorvaProgressBar::SetPosition(int position)
@@ -118,6 +117,10 @@ int TNorvaProgressBar::PercentTextWidth() const
 void TNorvaProgressBar::BuildBlocks()
 {
     blocks_.clear();
+    // Only a bar on screen has its real size: built at the provisional size
+    // of a bar not yet placed, the blocks would lower DetailFactor for good.
+    if (!isVisible())
+        return;
     int width = this->width();
     if (showPersent_)
         width -= PercentTextWidth() + 6;
@@ -154,6 +157,12 @@ void TNorvaProgressBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Rebuild();
+}
+
+void TNorvaProgressBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    BuildBlocks();
 }
 
 void TNorvaProgressBar::changeEvent(QEvent* event)

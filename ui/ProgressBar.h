@@ -30,7 +30,8 @@ public:
     TColor ColorEnd() const { return colorEnd_; }
     void SetColorEnd(TColor color);
     // Blocks asked for, one more than are built. A bar too narrow for them
-    // lowers this to a sixth of its usable width for good.
+    // lowers this to a sixth of its usable width for good, once it is shown
+    // at that width.
     int DetailFactor() const { return detailFactor_; }
     void SetDetailFactor(int factor);
     bool Decoration() const { return decoration_; }
@@ -40,12 +41,14 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
-    // The blocks as last built for the current width and colours.
+    // The blocks as last built for the current width and colours; they are
+    // built when the bar is shown and again on every change while it is.
     const std::vector<TBlock>& Blocks() const { return blocks_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

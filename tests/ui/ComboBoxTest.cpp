@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -119,6 +121,7 @@ private slots:
         QTest::newRow("prefix") << "&3 Обновление" << -1 << true << 3 << "Обновление";
         QTest::newRow("prefix of two digits") << "&12 x" << -1 << true << 12 << "x";
         QTest::newRow("ampersand and letter") << "&Полная" << -1 << true << -1 << "&Полная";
+        QTest::newRow("ampersand and letter asks the object") << "&Полная" << 2 << true << 2 << "&Полная";
         QTest::newRow("bare ampersand") << "&" << -1 << true << -1 << "&";
         QTest::newRow("object property") << "Полная" << 2 << true << 2 << "Полная";
         QTest::newRow("object property out of range") << "Полная" << 4 << true << -1 << "Полная";
@@ -219,6 +222,108 @@ private slots:
         QCOMPARE(combo_->currentIndex(), 0);
         QTRY_VERIFY(combo_->view()->isVisible());
         combo_->hidePopup();
+    }
+
+    // The wizard's setup types: long tagged items, six rows, a list exactly
+    // as wide as the control and dropping below it.
+    void openListBelowTheField_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("dropDownCount");
+        QTest::addColumn<int>("dropDownWidth");
+        QTest::addColumn<bool>("nearScreenBottom");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("width");
+        QTest::newRow("more items than rows") << 12 << 6 << 0 << false << 6 << 396;
+        QTest::newRow("fewer items than rows") << 3 << 6 << 0 << false << 3 << 396;
+        QTest::newRow("wider list asked") << 12 << 8 << 500 << false << 8 << 500;
+        QTest::newRow("narrower list asked") << 12 << 6 << 200 << false << 6 << 396;
+        QTest::newRow("no room below: above the field") << 12 << 6 << 0 << true << 6 << 396;
+    }
+
+    void openListBelowTheField()
+    {
+        QFETCH(int, items);
+        QFETCH(int, dropDownCount);
+        QFETCH(int, dropDownWidth);
+        QFETCH(bool, nearScreenBottom);
+        QFETCH(int, rows);
+        QFETCH(int, width);
+        for (int i = 0; i < items; ++i)
+            combo_->addItem(QStringLiteral("<b>Произвести</b> <color=clMaroon>полную</color> установку программы "
+                                           "«Норва: Бухгалтерия» на этот компьютер, вариант %1").arg(i));
+        combo_->SetWebText(true);
+        combo_->SetDropDownCount(dropDownCount);
+        combo_->SetDropDownWidth(dropDownWidth);
+        combo_->resize(396, 22);
+        const QRect screen = combo_->screen()->availableGeometry();
+        combo_->move(screen.left() + 20, nearScreenBottom ? screen.bottom() - 60 : screen.top() + 20);
+        combo_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(combo_.get()));
+
+        combo_->showPopup();
+        QAbstractItemView* view = combo_->view();
+        QWidget* list = view->window();
+        QTRY_VERIFY(list->isVisible());
+        const QPoint field = combo_->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(list->geometry().left(), field.x());
+        if (nearScreenBottom)
+            QCOMPARE(list->geometry().bottom() + 1, field.y());
+        else
+            QCOMPARE(list->geometry().top(), field.y() + combo_->height());
+        QCOMPARE(list->width(), width);
+        QCOMPARE(view->viewport()->height(), rows * combo_->ItemHeight());
+        QCOMPARE(view->verticalScrollBar()->isVisible(), items > rows);
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        combo_->hidePopup();
+    }
+
+    void flatFrameColour_data()
+    {
+        QTest::addColumn<TColor>("border");
+        QTest::addColumn<TColor>("frame");
+        QTest::newRow("own colour") << clNavy << clNavy;
+        QTest::newRow("default is the button shadow") << clDefault << clBtnShadow;
+    }
+
+    void flatFrameColour()
+    {
+        QFETCH(TColor, border);
+        QFETCH(TColor, frame);
+        combo_->addItem(QStringLiteral("Полная"));
+        combo_->SetFlat(true);
+        combo_->SetBorderColor(border);
+        QCOMPARE(combo_->BorderColor(), border);
+        const QImage image = combo_->grab().toImage();
+        QCOMPARE(image.pixel(combo_->width() / 3, 0), Rgb(frame));
+    }
+
+    // On the widget itself, not only on an image: the picture of a disabled
+    // control is blended with the field, never lost.
+    void disabledPictureIsBlendedOnTheWidget_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<TColor>("picture");
+        QTest::newRow("enabled") << true << TColor(clRed);
+        QTest::newRow("disabled") << false << MixColors(clRed, clWindow);
+    }
+
+    void disabledPictureIsBlendedOnTheWidget()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(TColor, picture);
+        TImageList images(12, 12);
+        QImage red(12, 12, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        images.Add(red);
+        combo_->SetImages(&images);
+        combo_->addItem(QStringLiteral("&0 Полная"));
+        combo_->setEnabled(enabled);
+        combo_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(combo_.get()));
+        const QImage image = combo_->grab().toImage();
+        QVERIFY(HasPixel(image, picture));
+        QCOMPARE(HasPixel(image, clRed), enabled);
     }
 
     void markupColoursLightenedOnHighlight()

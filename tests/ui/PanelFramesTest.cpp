@@ -376,6 +376,40 @@ private slots:
         QVERIFY(!tip.grab().isNull());
     }
 
+    // The Paths page's tips: grey text with the size in clWindowText, on
+    // panels whose colours change after the text colour was set.
+    void tipFontColourOutlivesColourChanges_data()
+    {
+        QTest::addColumn<bool>("parentColor");
+        QTest::newRow("own background") << false;
+        QTest::newRow("parent's background") << true;
+    }
+
+    void tipFontColourOutlivesColourChanges()
+    {
+        QFETCH(bool, parentColor);
+        QWidget page;
+        page.resize(300, 60);
+        auto* tip = new TNorvaTipPanel(&page);
+        tip->setGeometry(0, 0, 300, 60);
+        tip->setFont(QFont(QStringLiteral("DejaVu Sans"), 14, QFont::Black));
+        tip->SetNoImage(true);
+        tip->SetWebStyle(true);
+        tip->SetCaption(QStringLiteral("Нужно <color=clWindowText>ЖЖЖ</color> места"));
+        tip->setEnabled(false);
+        tip->SetFontColor(clGrayText);
+        tip->SetColor(clWindow);
+        tip->SetParentColor(parentColor);
+        QCOMPARE(tip->FontColor(), clGrayText);
+
+        const QImage image = tip->grab().toImage();
+        auto exactly = [](TColor color) { return [rgb = ToQColor(color).rgb()](QRgb p) { return p == rgb; }; };
+        // The bar sits left of x = 8; only text from there on.
+        const QRect text(8, 0, 292, 60);
+        QVERIFY(HasPixel(image, text, exactly(clGrayText)));
+        QVERIFY(HasPixel(image, text, exactly(clWindowText)));
+    }
+
     void tipWithoutImageShowsABar()
     {
         TNorvaTipPanel tip;

@@ -83,6 +83,53 @@ private slots:
             QCOMPARE(bar.Blocks()[k].Left, bar.Blocks()[k - 1].Right);
     }
 
+    // A form sets its bar up before it is laid out: the factor must wait for
+    // the bar's real width.
+    void factorSetBeforePlacementHolds_data()
+    {
+        QTest::addColumn<bool>("formShownFirst");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("factorAfter");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("placed, then the form shown") << false << 437 << 50 << 49;
+        QTest::newRow("placed and shown on a form on screen") << true << 437 << 50 << 49;
+        QTest::newRow("narrow placement still lowers the factor") << false << 120 << 20 << 19;
+    }
+
+    void factorSetBeforePlacementHolds()
+    {
+        QFETCH(bool, formShownFirst);
+        QFETCH(int, width);
+        QFETCH(int, factorAfter);
+        QFETCH(int, blocks);
+        QWidget form;
+        form.resize(480, 60);
+        if (formShownFirst)
+            form.show();
+        auto* bar = new TNorvaProgressBar(&form);
+        bar->SetDetailFactor(50);
+        QCOMPARE(bar->DetailFactor(), 50);
+        bar->setGeometry(10, 10, width, 20);
+        if (formShownFirst)
+            bar->show();
+        else
+            form.show();
+        QCOMPARE(bar->DetailFactor(), factorAfter);
+        QCOMPARE(int(bar->Blocks().size()), blocks);
+        QCOMPARE(bar->Blocks().back().Right, width);
+    }
+
+    void resizeRebuildsTheBlocks()
+    {
+        TNorvaProgressBar bar;
+        Place(bar, 437);
+        bar.SetDetailFactor(50);
+        bar.resize(120, 20);
+        QCOMPARE(bar.DetailFactor(), 20);
+        QCOMPARE(int(bar.Blocks().size()), 19);
+        QCOMPARE(bar.Blocks().back().Right, 120);
+    }
+
     void wizardBarBlocksAreEightOrNinePixels()
     {
         TNorvaProgressBar bar;

@@ -9,6 +9,7 @@
 #include "ui/MultiLineCheckBox.h"
 #include "ui/ProgressBar.h"
 #include "ui/Shading.h"
+#include "ui/TipIcons.h"
 #include "ui/TipPanel.h"
 
 #include <QAbstractItemView>
@@ -99,8 +100,10 @@ void ShootPanels(TShots& shots)
     enabled->Frame().SetLines(flTop | flBottom);
     enabled->Frame().SetColor(clBtnShadow);
 
+    // The Paths page's tip: grey text, the size in clWindowText.
     auto* disabled = new TNorvaTipPanel(board.get());
     disabled->setGeometry(12, 152, 396, 60);
+    disabled->SetFontColor(clGrayText);
     disabled->SetWebStyle(true);
     disabled->SetCaption(QStringLiteral("Для установки пользовательского раздела потребуется "
                                         "<color=clWindowText>%1</color> дискового пространства...")
@@ -109,6 +112,7 @@ void ShootPanels(TShots& shots)
 
     auto* bar = new TNorvaTipPanel(board.get());
     bar->setGeometry(12, 220, 396, 60);
+    bar->SetFontColor(clGrayText);
     bar->SetNoImage(true);
     bar->SetCaption(tip);
     bar->setEnabled(false);
@@ -149,14 +153,15 @@ void ShootProgressBars(TShots& shots)
     };
     int top = 10;
     for (const TBarLook& look : looks) {
+        // Set up before it is placed, as a form does.
         auto* bar = new TNorvaProgressBar(board.get());
-        bar->setGeometry(12, top, 437, 22);
         bar->SetColorBegin(look.begin);
         bar->SetColorEnd(look.end);
         bar->SetDecoration(look.decoration);
         bar->SetShowPersent(look.percent);
         bar->SetDetailFactor(look.factor);
         bar->SetPosition(look.position);
+        bar->setGeometry(12, top, 437, 22);
         top += 32;
     }
     shots.Save(*board, QStringLiteral("progress"));
@@ -174,16 +179,20 @@ QStringList SetupTypeItems()
 
 void ShootComboBoxes(TShots& shots)
 {
-    std::unique_ptr<QWidget> board(NewBoard(420, 190));
+    std::unique_ptr<QWidget> board(NewBoard(420, 250));
+    TImageList pictures(16, 16, board.get());
+    pictures.Add(TipBulb(true));
     struct TComboLook {
         bool flat;
         TColor border;
         bool enabled;
         bool focused;
+        bool withPictures;
     };
     const TComboLook looks[] = {
-        {false, clNone, true, false}, {false, clNone, true, true}, {true, clNone, true, false},
-        {true, clNavy, true, false}, {true, clNavy, true, true}, {false, clNone, false, false},
+        {false, clNone, true, false, false},  {false, clNone, true, true, false},  {true, clNone, true, false, false},
+        {true, clNavy, true, false, false},   {true, clNavy, true, true, false},   {true, clDefault, true, false, false},
+        {false, clNone, false, false, false}, {false, clNone, true, false, true}, {false, clNone, false, false, true},
     };
     int top = 10;
     TNorvaComboBox* first = nullptr;
@@ -193,6 +202,11 @@ void ShootComboBoxes(TShots& shots)
         combo->SetWebText(true);
         combo->SetZebra(false);
         combo->addItems(SetupTypeItems());
+        if (look.withPictures) {
+            // "&0 ": picture 0 of the list before the text.
+            combo->setItemText(0, QStringLiteral("&0 ") + combo->itemText(0));
+            combo->SetImages(&pictures);
+        }
         combo->SetFlat(look.flat);
         combo->SetBorderColor(look.border);
         combo->setEnabled(look.enabled);
@@ -202,31 +216,33 @@ void ShootComboBoxes(TShots& shots)
             combo->setFocus();
         if (!first)
             first = combo;
-        top += 30;
+        top += 26;
     }
     board->show();
     QApplication::setActiveWindow(board.get());
     shots.Save(*board, QStringLiteral("combo-closed"));
 
-    // The open list: the wizard's setup types, then striped rows with bullets.
+    // The open lists drop below their fields: the wizard's setup types in six
+    // rows, then striped rows with bullets that scroll past six.
     first->setFocus();
     first->SetDropDownCount(6);
     first->showPopup();
     QApplication::processEvents();
     first->view()->setCurrentIndex(first->model()->index(2, 0));
-    shots.Save(*first->view()->window(), QStringLiteral("combo-list"));
+    shots.SaveWithPopup(*board, *first->view()->window(), QStringLiteral("combo-list"));
     first->hidePopup();
 
     auto* striped = new TNorvaComboBox(board.get());
     striped->setGeometry(12, 10, 300, 24);
     striped->SetBullets(true);
-    striped->addItems({QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий"),
-                       QStringLiteral("Четвёртый")});
+    striped->SetDropDownCount(6);
+    for (const char* word : {"Первый", "Второй", "Третий", "Четвёртый", "Пятый", "Шестой", "Седьмой", "Восьмой"})
+        striped->addItem(QString::fromUtf8(word));
     striped->show();
     striped->showPopup();
     QApplication::processEvents();
     striped->view()->setCurrentIndex(striped->model()->index(1, 0));
-    shots.Save(*striped->view()->window(), QStringLiteral("combo-list-striped"));
+    shots.SaveWithPopup(*board, *striped->view()->window(), QStringLiteral("combo-list-striped"));
     striped->hidePopup();
     QApplication::processEvents();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/ConfirmForm.h"
 #include "ui/DrawLabels.h"
+#include "ui/ErrorBox.h"
 #include "ui/FolderBrowser.h"
 #include "ui/MultiLineCheckBox.h"
 #include "ui/WaitForm.h"
@@ -10,7 +11,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTreeView>
+
+#include <functional>
 
 namespace norva::gallery {
 
@@ -60,6 +65,35 @@ void ShootFolderDialog(TShots& shots)
     shots.Save(browser, QStringLiteral("folder"));
 }
 
+// A modal box is grabbed while it waits for its answer, then closed.
+void ShootModal(TShots& shots, const QString& name, const std::function<void()>& open)
+{
+    QTimer grabber;
+    grabber.setInterval(10);
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        grabber.stop();
+        shots.Save(*dialog, name);
+        dialog->done(0);
+    });
+    grabber.start();
+    open();
+}
+
+// The standard error box and a question, with the program's Russian buttons.
+void ShootMessageBoxes(TShots& shots)
+{
+    ShootModal(shots, QStringLiteral("error-box"),
+               [] { ShowErrorBox(QStringLiteral("Не могу открыть файл /opt/norva/_setup.dat")); });
+    ShootModal(shots, QStringLiteral("question-box"), [] {
+        QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                        QStringLiteral("Продолжить установку?"), QMessageBox::Yes | QMessageBox::No);
+        box.exec();
+    });
+}
+
 } // namespace
 
 void ShootForms(TShots& shots)
@@ -67,6 +101,7 @@ void ShootForms(TShots& shots)
     ShootWaitForm(shots);
     ShootConfirmForm(shots);
     ShootFolderDialog(shots);
+    ShootMessageBoxes(shots);
 }
 
 } // namespace norva::gallery

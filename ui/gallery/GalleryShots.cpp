@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <cstdio>
 
 namespace norva::gallery {
@@ -19,6 +20,21 @@ bool TShots::Save(QWidget& widget, const QString& name)
         widget.show();
     QApplication::processEvents();
     return SaveImage(widget.grab().toImage(), name);
+}
+
+bool TShots::SaveWithPopup(QWidget& window, QWidget& popup, const QString& name)
+{
+    QApplication::processEvents();
+    const QRect windowArea(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QRect popupArea(popup.mapToGlobal(QPoint(0, 0)), popup.size());
+    const QRect all = windowArea.united(popupArea);
+    QImage image(all.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(windowArea.topLeft() - all.topLeft(), window.grab().toImage());
+    painter.drawImage(popupArea.topLeft() - all.topLeft(), popup.grab().toImage());
+    painter.end();
+    return SaveImage(image, name);
 }
 
 bool TShots::SaveImage(const QImage& image, const QString& name)

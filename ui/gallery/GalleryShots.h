@@ -14,6 +14,9 @@ public:
     // Shows the widget off screen, lets it settle and saves its picture as
     // <name>.png; false (and a message) when the file could not be written.
     bool Save(QWidget& widget, const QString& name);
+    // A window and a popup of it (an open list) in one picture, each where
+    // it lies on the screen.
+    bool SaveWithPopup(QWidget& window, QWidget& popup, const QString& name);
     bool SaveImage(const QImage& image, const QString& name);
 
     int Written() const { return written_; }

@@ -6,7 +6,7 @@ namespace norva::gallery {
 
 // Labels, panels, shading, progress bars, combo boxes, check boxes, hints, edits.
 void ShootControls(TShots& shots);
-// The wait form, the confirmation form and the folder dialog.
+// The wait form, the confirmation form, the folder dialog and the message boxes.
 void ShootForms(TShots& shots);
 
 } // namespace norva::gallery

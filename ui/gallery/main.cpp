@@ -7,6 +7,8 @@
 #include "Scenes.h"
 
 #include "ui/Fonts.h"
+#include "ui/SetupPalette.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +17,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The program's own look: fonts, colours and Russian standard buttons.
     norva::InitFonts();
+    norva::ApplySetupPalette();
+    if (!norva::InstallRussianTranslations())
+        std::fprintf(stderr, "ui-gallery: Qt's Russian texts are missing; buttons stay English\n");
+    QApplication::setApplicationDisplayName(QStringLiteral("Установка: %1").arg(norva::gallery::ProgramName()));
 
     const QStringList args = QApplication::arguments();
     const qsizetype option = args.indexOf(QStringLiteral("--screenshots"));
