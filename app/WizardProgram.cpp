@@ -4,12 +4,12 @@
 #include "config/SetupPackage.h"
 #include "pack/SetupDat.h"
 #include "ui/EditOverwrite.h"
-#include "ui/Fonts.h"
+#include "ui/ErrorBox.h"
+#include "ui/SetupApplication.h"
 #include "ui/WaitForm.h"
 #include "wizard/MainForm.h"
-#include "wizard/MessageBoxes.h"
+#include "wizard/WizardLook.h"
 
-#include <QApplication>
 #include <QThread>
 
 namespace norva {
@@ -61,8 +61,8 @@ void CarryOut(const TCommand& command, TSetupDat& archive)
 
 int RunWizard(int& argc, char** argv, const TCommand& command, std::string& launchRequest)
 {
-    QApplication application(argc, argv);
-    InitFonts();
+    TSetupApplication application(argc, argv);
+    ApplyWizardLook();
     SetEditOverwriteMode(true);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));
     try {
@@ -74,7 +74,7 @@ int RunWizard(int& argc, char** argv, const TCommand& command, std::string& laun
         launchRequest = form.LaunchRequest();
         return 0;
     } catch (const std::exception& error) {
-        ShowMessage(TBoxKind::Error, QString::fromUtf8(error.what()));
+        ShowErrorBox(QString::fromUtf8(error.what()));
         return 1;
     }
 }

@@ -8,7 +8,6 @@
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
-#include "ui/ImageList.h"  // until ComboBox.h stands alone
 #include "ui/ComboBox.h"
 #include "ui/DrawLabels.h"
 #include "ui/FolderDialog.h"

@@ -1,13 +1,12 @@
 #include "config/SetupIniFile.h"
 #include "pack/SetupDat.h"
 #include "tests/wizard/WizardFixture.h"
-#include "ui/ImageList.h"  // until ComboBox.h stands alone
 #include "ui/ComboBox.h"
 #include "ui/FramedPanel.h"
 #include "ui/DrawLabels.h"
-#include "ui/Fonts.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/MainForm.h"
+#include "wizard/WizardLook.h"
 #include "wizard/pages/FailPage.h"
 #include "wizard/pages/FinishPage.h"
 #include "wizard/pages/IconsPage.h"
@@ -106,7 +105,7 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InitFonts(); }
+    void initTestCase() { ApplyWizardLook(); }
 
     void walksEachTypeToTheReadyPage_data()
     {

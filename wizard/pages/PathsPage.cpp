@@ -42,6 +42,8 @@ PanelParts MakePanel(QWidget* page, const QRect& bounds, int top, const QString&
     parts.tip->setObjectName(name + QStringLiteral("PathTip"));
     parts.tip->setGeometry(8, top + 50, width, 52);
     parts.tip->SetWebStyle(true);
+    // Grey words around the size, which its own tag brings out.
+    parts.tip->SetFontColor(clGrayText);
     parts.tip->SetAlignment(taLeftJustify);
     parts.tip->SetCaption(tip);
     return parts;

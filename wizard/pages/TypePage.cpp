@@ -1,6 +1,5 @@
 #include "wizard/pages/TypePage.h"
 
-#include "ui/ImageList.h"  // until ComboBox.h stands alone
 #include "ui/ComboBox.h"
 #include "ui/DrawLabels.h"
 
