@@ -45,6 +45,9 @@ TRunState TInstallRun::Execute()
     try {
         RunSteps(run);
         state_ = TRunState::Finished;
+    } catch (const std::logic_error&) {
+        // A fault of the program, not of the installation: not the user's to see.
+        throw;
     } catch (const std::exception& e) {
         errorMessage_ = e.what();
         state_ = TRunState::Failed;

@@ -41,7 +41,9 @@ public:
     // Runs every step that the plan's type calls for and answers the end
     // state, Finished or Failed; raises nothing for a failing step.
     // Requires: state Ready, a plan with a setup type and the directories
-    // that type installs into. Otherwise raises std::logic_error.
+    // that type installs into. Otherwise raises std::logic_error, as it
+    // passes on a std::logic_error from a step: those are faults of the
+    // program, not failures of the installation.
     TRunState Execute();
 
     TRunState State() const { return state_; }

@@ -61,7 +61,7 @@ TEST(FileSystem, ExecuteBitsFollowReadBits)
 {
     TempDir dir;
     const auto file = dir.Write("launcher.desktop", "x");
-    for (const auto [before, after] : {std::pair{0644, 0755}, {0600, 0700}, {0640, 0750}, {0755, 0755}}) {
+    for (const auto& [before, after] : {std::pair{0644, 0755}, {0600, 0700}, {0640, 0750}, {0755, 0755}}) {
         ::chmod(file.c_str(), static_cast<mode_t>(before));
         ASSERT_TRUE(MarkExecutable(file));
         struct stat info {};
