@@ -6,11 +6,13 @@
 #include "install/RunContext.h"
 #include "install/RunObserver.h"
 #include "pack/SetupDat.h"
+#include "registry/ShareRegistry.h"
 #include "tests/pack/PackBuilder.h"
 #include "tests/registry/RegistryFixture.h"
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +56,8 @@ inline const std::vector<PackageItem>& ProductItems()
         {"common\\", ""},
         {"common\\Profiles\\", ""},
         {"common\\Profiles\\Profiles.~mp",
-         "[Норва-Софт\\Базы\\Главная]\r\n\"Путь\"=string:\"Data\\main.dbf\"\r\n\"Размер\"=integer:42\r\n"},
+         Utf8ToCp1251("[Норва-Софт\\Базы\\Главная]\r\n\"Путь\"=string:\"Data\\main.dbf\"\r\n"
+                      "\"Размер\"=integer:42\r\n")},
         {"common\\Data\\ledger.ini", "[Ledger]\r\nYear=2025\r\n"},
         {"user\\", ""},
         {"user\\Bin\\", ""},
@@ -153,6 +156,34 @@ protected:
 inline std::string IniValue(const std::string& file, const std::string& section, const std::string& key)
 {
     return TIniFile(file).ReadString(section, key, "<missing>");
+}
+
+// Every value of a product registry file by its path ("Норва-Софт\\Key\\Name").
+inline std::map<std::string, std::string> RegistryValues(const std::string& file)
+{
+    std::map<std::string, std::string> values;
+    TShareRegistry registry(file);
+    std::vector<std::string> path;
+    for (const RegistryEntry& entry : registry.Entries()) {
+        path.resize(static_cast<size_t>(entry.depth));
+        path.push_back(entry.name);
+        std::string joined;
+        for (const std::string& level : path)
+            joined += (joined.empty() ? "" : "\\") + level;
+        if (!entry.value.empty())
+            values[joined] = entry.value;
+    }
+    return values;
+}
+
+// The setup log's events in order, as "<kind> <path>".
+inline std::vector<std::string> LogEvents(const std::string& file)
+{
+    const TIniFile log(file);
+    std::vector<std::string> events;
+    for (const std::string& key : log.ReadSection("Events"))
+        events.push_back(key.substr(key.find('_') + 1) + " " + log.ReadString("Events", key, ""));
+    return events;
 }
 
 } // namespace norva::test
