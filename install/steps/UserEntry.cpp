@@ -70,7 +70,7 @@ void TUserEntryStep::Run(TRunContext& run)
     for (const std::string& section : profiles.ReadSections()) {
         const int number = WorkplaceNumber(profiles.ReadString(section, "Number", "0"));
         if (number >= nextNumber)
-            nextNumber = number + 1;
+            nextNumber = int64_t{number} + 1;
     }
 
     const std::string userPath = run.UserPath();

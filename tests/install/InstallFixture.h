@@ -108,6 +108,7 @@ protected:
     void MakePackage(const std::vector<PackageItem>& items = ProductItems(), const std::string& ini = kProductIni,
                      bool solid = false)
     {
+        archive_.reset(); // it holds the file exclusively
         std::vector<PackEntry> entries;
         for (const PackageItem& item : items) {
             const bool folder = item.name.back() == '\\';
