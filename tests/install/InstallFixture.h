@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,6 +187,32 @@ inline std::vector<std::string> LogEvents(const std::string& file)
     for (const std::string& key : log.ReadSection("Events"))
         events.push_back(key.substr(key.find('_') + 1) + " " + log.ReadString("Events", key, ""));
     return events;
+}
+
+inline bool ToolPresent(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The file passes the desktop's own checker; without the checker there is
+// nothing to say.
+inline void ExpectValidDesktopFile(const std::string& file)
+{
+    if (!ToolPresent("desktop-file-validate"))
+        return;
+    const std::string command = "desktop-file-validate '" + file + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << file;
+}
+
+// The value of a key of a Desktop Entry file (UTF-8, one group).
+inline std::string DesktopValue(const std::string& file, const std::string& key)
+{
+    std::istringstream lines(TempDir::Read(file));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(key + "="))
+            return line.substr(key.size() + 1);
+    }
+    return "<missing>";
 }
 
 } // namespace norva::test

@@ -119,6 +119,8 @@ TEST_F(RunTypesTest, FullInstallationLeavesEverythingInPlace)
                                                     "Exec=\"" + user + "Bin/Zet.exe\" \"-p\" \"100%%\"\n"
                                                     "Path=" + user + "\n"
                                                     "Comment=Запуск Зет\n");
+    for (const std::string& file : {menu + "/Зет.desktop", menu + "/Сервис/Прочти меня.desktop", Desktop() + "/Зет.desktop"})
+        test::ExpectValidDesktopFile(file);
     struct stat info {};
     ::stat((Desktop() + "/Зет.desktop").c_str(), &info);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
