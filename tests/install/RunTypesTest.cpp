@@ -1,6 +1,7 @@
 #include "config/UniqueId.h"
 #include "install/InstallRun.h"
 #include "install/RunTexts.h"
+#include "platform/FileSystem.h"
 #include "platform/MachineStore.h"
 #include "tests/install/InstallFixture.h"
 
@@ -17,7 +18,7 @@ using test::RegistryValues;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet";
+const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet";
 
 class RunTypesTest : public InstallFixture {
 protected:
@@ -250,6 +251,43 @@ TEST_F(RunTypesTest, WithoutAMenuFolderTheOtherGroupsStillRun)
         EXPECT_EQ(event.find(Applications()), std::string::npos) << event;
     // The display name then holds the program name alone.
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName"), " (Зет)");
+}
+
+// The package the demonstration builds, installed in full.
+TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
+{
+    const fs::path source = (fs::path(NORVA_TEST_DATA) / "../../../tools/demo-package").lexically_normal();
+    std::vector<test::PackageItem> items;
+    for (const char* section : {"common", "user"}) {
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(source / section))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths) {
+            std::string name = fs::relative(path, source).string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            items.push_back({fs::is_directory(path) ? name + "\\" : name,
+                             fs::is_directory(path) ? "" : TempDir::Read(path)});
+        }
+    }
+    MakePackage(items, Cp1251ToUtf8(TempDir::Read(source / "_setup.ini")));
+    TInstallPlan plan = Plan(stFull);
+    plan.ProgramKey = Ini().ProgramKey();
+    ASSERT_EQ(Install(plan), TRunState::Finished);
+
+    const std::string user = UserPath();
+    const auto map = RegistryValues(CommonPath() + "Profiles/Profiles.map");
+    EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\ZetBuh"), "7.00");
+    EXPECT_EQ(map.at("Норва-Софт\\Зет Бухгалтерия\\Настройки\\Валюта"), "RUB");
+    EXPECT_FALSE(IniValue(user + "Bin/ZetBuh.cmn", "Common", "DefaultUser").empty());
+    const std::string menu = MenuFolder();
+    for (const std::string& file : {menu + "/Зет Бухгалтерия.desktop", menu + "/Прочти меня.desktop",
+                                    menu + "/Сервис/Настройки.desktop", Desktop() + "/Зет Бухгалтерия.desktop"})
+        test::ExpectValidDesktopFile(file);
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
+              "\"" + user + "Bin/Uninstall.exe\" /u");
+    // The program that the Finish page offers to start.
+    EXPECT_TRUE(fs::exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
 }
 
 } // namespace
