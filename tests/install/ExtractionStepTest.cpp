@@ -2,6 +2,7 @@
 #include "install/RunTexts.h"
 #include "install/steps/Extraction.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/Noise.h"
 
 #include <gtest/gtest.h>
 
@@ -85,11 +86,7 @@ TEST_F(ExtractionStepTest, UserTypesOpenTheLogOthersWriteNone)
 TEST_F(ExtractionStepTest, ACancelEndsTheRunBeforeAnythingElseIsWritten)
 {
     // Large enough to be reported in several parts.
-    std::string big(400000, '\0');
-    unsigned seed = 1;
-    for (char& c : big)
-        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-    MakePackage({{"common\\a.txt", "first"}, {"common\\big.bin", big}, {"common\\c.txt", "third"}});
+    MakePackage({{"common\\a.txt", "first"}, {"common\\big.bin", test::Noise(400000, 1)}, {"common\\c.txt", "third"}});
     dir_.Write("Общий раздел/big.bin", "old");
     int asked = 0;
     observer_.cancelWhen = [&] { return ++asked == 3; };

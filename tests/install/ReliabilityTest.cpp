@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/Unchangeable.h"
 
@@ -19,21 +20,11 @@ namespace {
 
 using test::InstallFixture;
 using test::PackageItem;
+using test::Noise;
 using test::Snapshot;
 using test::TempDir;
 using test::Unchangeable;
 namespace fs = std::filesystem;
-
-// Distinct, poorly compressible content.
-std::string Noise(size_t size, unsigned seed)
-{
-    std::string text(size, '\0');
-    for (char& c : text) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return text;
-}
 
 class ReliabilityTest : public InstallFixture {
 protected:

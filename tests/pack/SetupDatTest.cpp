@@ -3,6 +3,7 @@
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/Unchangeable.h"
@@ -14,6 +15,7 @@
 namespace norva {
 namespace {
 
+using test::Noise;
 using test::Snapshot;
 using test::TempDir;
 using test::Unchangeable;
@@ -44,17 +46,6 @@ std::string MakePack(const TempDir& dir, const std::vector<Item>& items, bool so
     }
     pack.Close();
     return path;
-}
-
-// Distinct, poorly compressible content of the given size.
-std::string Noise(size_t size, unsigned seed)
-{
-    std::string text(size, '\0');
-    for (char& c : text) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return text;
 }
 
 class RecordingLog : public TExtractionLog {
