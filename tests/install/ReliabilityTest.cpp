@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace norva {
@@ -191,7 +192,16 @@ TEST_F(ReliabilityTest, AKilledExtractionNeverLeavesHalfAFileUnderARealName)
     const auto start = std::chrono::steady_clock::now();
     const pid_t timed = extractInChild(false);
     int status = 0;
-    ASSERT_EQ(::waitpid(timed, &status, 0), timed);
+    // A child that hangs (a lock some other thread held at the fork) must not
+    // hang the suite.
+    for (int waited = 0; ::waitpid(timed, &status, WNOHANG) == 0; waited += 10) {
+        if (waited > 60000) {
+            ::kill(timed, SIGKILL);
+            ::waitpid(timed, &status, 0);
+            FAIL() << "the extraction did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
