@@ -1,5 +1,6 @@
 #include "config/IniDocument.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -128,6 +129,22 @@ std::vector<std::string> IniDocument::Keys(const std::string& section) const
         }
     }
     return keys;
+}
+
+std::vector<std::string> IniDocument::Sections() const
+{
+    std::vector<std::string> sections;
+    std::vector<const std::string*> seen;
+    for (const Line& line : lines_) {
+        if (line.kind != Kind::Section)
+            continue;
+        const bool again = std::any_of(seen.begin(), seen.end(), [&](const std::string* f) { return *f == line.folded; });
+        if (!again) {
+            seen.push_back(&line.folded);
+            sections.push_back(line.name);
+        }
+    }
+    return sections;
 }
 
 void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)

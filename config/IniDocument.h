@@ -22,6 +22,8 @@ public:
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
     // The key names of the section in file order.
     std::vector<std::string> Keys(const std::string& section) const;
+    // The section names in file order; a name that comes again is listed once.
+    std::vector<std::string> Sections() const;
 
     // Replaces the key's line in place, or appends the key at the end of its
     // section, or appends the section at the end of the text. Line breaks in

@@ -93,6 +93,16 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
     return keys;
 }
 
+std::vector<std::string> TIniFile::ReadSections() const
+{
+    return document_.Sections();
+}
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& key) const
+{
+    return document_.Value(section, key).has_value();
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     // A log grows by one line per write; rewriting it whole each time would

@@ -39,6 +39,10 @@ public:
     // The key names of the section in file order, as many as a 16384-character
     // list of names holds.
     std::vector<std::string> ReadSection(const std::string& section) const;
+    // The section names in file order, each once.
+    std::vector<std::string> ReadSections() const;
+    // Whether the section holds the key, even with an empty value.
+    bool ValueExists(const std::string& section, const std::string& key) const;
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 

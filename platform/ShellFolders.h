@@ -17,6 +17,11 @@ std::string ProgramsFolder();
 // ~/.config/user-dirs.dirs), else ~/Desktop.
 std::string DesktopFolder();
 
+// Where the entries that name and describe menu folders live:
+// $XDG_DATA_HOME/desktop-directories, by default
+// ~/.local/share/desktop-directories.
+std::string DirectoryEntriesFolder();
+
 // Linux desktops have no quick-launch bar, so this is always empty.
 std::string QuickLaunchFolder();
 

@@ -63,6 +63,12 @@ std::string ProgramsFolder()
     return data.empty() ? std::string() : data + "/applications";
 }
 
+std::string DirectoryEntriesFolder()
+{
+    const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? std::string() : data + "/desktop-directories";
+}
+
 std::string DesktopFolder()
 {
     const std::string home = HomeFolder();

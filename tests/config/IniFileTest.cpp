@@ -97,6 +97,19 @@ TEST(IniFileTest, KeyListInFileOrderWithoutJunkLines)
     EXPECT_TRUE(ini.ReadSection("C").empty());
 }
 
+TEST(IniFileTest, SectionListAndKeyPresence)
+{
+    TempDir dir;
+    const TIniFile ini(dir.Write("a.ini", Utf8ToCp1251("x=0\n[Б]\nPassword=\n; [C]\n[admin]\nk=1\n[б]\nq=2\n[ ]\n")));
+    // A name that comes again in another letter case is the same section.
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Б", "admin", ""}));
+    EXPECT_TRUE(ini.ValueExists("б", "password"));
+    EXPECT_FALSE(ini.ValueExists("Б", "q"));
+    EXPECT_FALSE(ini.ValueExists("admin", "Password"));
+    EXPECT_FALSE(TIniFile(dir / "none.ini").ValueExists("A", "k"));
+    EXPECT_TRUE(TIniFile(dir / "none.ini").ReadSections().empty());
+}
+
 TEST(IniFileTest, KeyListStopsAtItsBufferSize)
 {
     // 2000 names of 9 characters take 20000 characters with their terminators.

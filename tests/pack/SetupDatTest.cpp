@@ -3,20 +3,22 @@
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TreeSnapshot.h"
+#include "tests/support/Unchangeable.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <map>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norva {
 namespace {
 
+using test::Noise;
+using test::Snapshot;
 using test::TempDir;
+using test::Unchangeable;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kDosTime = 0x5A8B6000;
@@ -46,40 +48,12 @@ std::string MakePack(const TempDir& dir, const std::vector<Item>& items, bool so
     return path;
 }
 
-// Distinct, poorly compressible content of the given size.
-std::string Noise(size_t size, unsigned seed)
-{
-    std::string text(size, '\0');
-    for (char& c : text) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return text;
-}
-
 class RecordingLog : public TExtractionLog {
 public:
     void LogFileExtracted(const std::string& path) override { events.push_back("file " + path); }
     void LogFolderCreated(const std::string& path) override { events.push_back("folder " + path); }
     std::vector<std::string> events;
 };
-
-// Everything below a directory that an undo must bring back: kind, bytes,
-// modification time and permission bits of each file and folder.
-std::map<std::string, std::string> Snapshot(const std::string& root)
-{
-    std::map<std::string, std::string> state;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string description = entry.is_directory() ? "dir" : "file:" + TempDir::Read(entry.path());
-        if (!entry.is_directory())
-            description += " mtime:" + std::to_string(info.st_mtime);
-        description += " mode:" + std::to_string(info.st_mode);
-        state[fs::relative(entry.path(), root).string()] = description;
-    }
-    return state;
-}
 
 std::vector<std::string> TemporaryFiles(const std::string& root)
 {
@@ -90,50 +64,6 @@ std::vector<std::string> TemporaryFiles(const std::string& root)
     }
     return found;
 }
-
-// Makes a file or folder unchangeable for the test's duration. Root ignores
-// permission bits, so it gets the immutable flag instead; where neither is
-// possible the test is skipped.
-class Unchangeable {
-public:
-    explicit Unchangeable(std::string path) : path_(std::move(path))
-    {
-        if (::geteuid() != 0) {
-            ::stat(path_.c_str(), &saved_);
-            active_ = ::chmod(path_.c_str(), saved_.st_mode & ~0222) == 0;
-            byMode_ = true;
-        } else {
-            active_ = SetImmutable(true);
-        }
-    }
-    ~Unchangeable()
-    {
-        if (active_ && byMode_)
-            ::chmod(path_.c_str(), saved_.st_mode);
-        else if (active_)
-            SetImmutable(false);
-    }
-    bool Active() const { return active_; }
-
-private:
-    bool SetImmutable(bool on)
-    {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-
-    std::string path_;
-    struct stat saved_ {};
-    bool byMode_ = false;
-    bool active_ = false;
-};
 
 const std::vector<Item> kSections = {
     {"common\\", ""},

@@ -1,9 +1,11 @@
 #include "platform/DosTime.h"
 #include "platform/File.h"
+#include "platform/FileMode.h"
 #include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace norva::platform {
 namespace {
@@ -53,6 +55,21 @@ TEST(FileSystem, ReadOnlyDirectoryStaysWritable)
     ASSERT_TRUE(CreateDirectory(sub));
     ASSERT_TRUE(SetAttributes(sub, faDirectory | faReadOnly));
     EXPECT_TRUE(File::Open(sub + "/f", OpenMode::CreateNew).IsOpen());
+}
+
+TEST(FileSystem, ExecuteBitsFollowReadBits)
+{
+    TempDir dir;
+    const auto file = dir.Write("launcher.desktop", "x");
+    for (const auto& [before, after] : {std::pair{0644, 0755}, {0600, 0700}, {0640, 0750}, {0755, 0755}}) {
+        ::chmod(file.c_str(), static_cast<mode_t>(before));
+        ASSERT_TRUE(MarkExecutable(file));
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(after)) << std::oct << before;
+    }
+    EXPECT_FALSE(MarkExecutable(dir / "missing"));
+    EXPECT_FALSE(MarkExecutable(dir.Path()));
 }
 
 TEST(FileSystem, ListsEntriesWithoutDotEntries)

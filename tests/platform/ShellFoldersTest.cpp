@@ -78,7 +78,10 @@ TEST(ShellFoldersTest, FollowTheBaseAndUserDirectoryRules)
                           c.dataHome ? std::optional<std::string>(Expand(*c.dataHome, home, temp.Path())) : std::nullopt);
         if (c.userDirs)
             temp.Write("home/.config/user-dirs.dirs", *c.userDirs);
-        EXPECT_EQ(ProgramsFolder(), Expand(c.programs, home, temp.Path()));
+        const std::string programs = Expand(c.programs, home, temp.Path());
+        EXPECT_EQ(ProgramsFolder(), programs);
+        // A sibling of the applications folder below the same data home.
+        EXPECT_EQ(DirectoryEntriesFolder(), programs.substr(0, programs.rfind('/')) + "/desktop-directories");
         EXPECT_EQ(DesktopFolder(), Expand(c.desktop, home, temp.Path()));
         EXPECT_EQ(MenuMergeFolder(), home + "/.config/menus/applications-merged");
         EXPECT_EQ(QuickLaunchFolder(), "");
@@ -102,6 +105,7 @@ TEST(ShellFoldersTest, NoHomeMeansUnknownFolders)
     ScopedEnv configEnv("XDG_CONFIG_HOME", std::nullopt);
     ScopedEnv dataEnv("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(ProgramsFolder(), "");
+    EXPECT_EQ(DirectoryEntriesFolder(), "");
     EXPECT_EQ(DesktopFolder(), "");
     EXPECT_EQ(MenuMergeFolder(), "");
 }

@@ -11,7 +11,7 @@ namespace norva::test {
 
 // Makes a file or folder unchangeable for the test's duration. Root ignores
 // permission bits, so it gets the immutable flag instead; where neither is
-// possible the test is skipped.
+// possible Active() is false and the test should be skipped.
 class Unchangeable {
 public:
     explicit Unchangeable(std::string path) : path_(std::move(path))
@@ -24,6 +24,8 @@ public:
             active_ = SetImmutable(true);
         }
     }
+    Unchangeable(const Unchangeable&) = delete;
+    Unchangeable& operator=(const Unchangeable&) = delete;
     ~Unchangeable()
     {
         if (active_ && byMode_)

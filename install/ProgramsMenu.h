@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace norva {
+
+// Makes desktop menus show a folder of the applications folder as a folder
+// of their own: a directory entry that names it (in the directory-entries
+// folder) and a merged menu file (in the menu-merge folder) that puts the
+// given launchers into it. Both are named after the folder, so a later run
+// for the same folder replaces them. The launchers are files below
+// programsFolder. Best effort: false when either file could not be written.
+bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
+                       const std::vector<std::string>& launchers);
+
+// The name both files share, before their extensions: safe as a file name.
+std::string ProgramsMenuFileStem(const std::string& folderName);
+
+} // namespace norva

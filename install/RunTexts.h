@@ -1,0 +1,23 @@
+#pragma once
+
+namespace norva {
+
+// What the installation run shows while it works: phase labels above the
+// progress bar and step texts below it.
+inline constexpr const char* kPhaseExtraction = "Извлечение файлов:";
+inline constexpr const char* kPhaseDatabaseMap = "Создание карты баз данных:";
+inline constexpr const char* kPhaseUserRegistration = "Регистрация пользователя";
+
+inline constexpr const char* kStepProfilesFile = "Создаю (если нет) Profiles\\Profiles.ini";
+inline constexpr const char* kStepDatabaseMap = "Создаю Profiles\\Profiles.map";
+inline constexpr const char* kStepUserEntry = "Записываю в Profiles\\Profiles.ini";
+inline constexpr const char* kStepCmnFile = "Записываю .cmn-файл...";
+inline constexpr const char* kStepUserRegistry = "Записываю в Profiles.pvx...";
+inline constexpr const char* kStepShortcuts = "Создаю ярлыки...";
+
+// The current entry during the extraction: its stored name and percentage.
+inline constexpr const char* kExtractingEntry = "Извлекаю %s: %d%%";
+// The failure of a run that the user cancelled.
+inline constexpr const char* kCancelledByUser = "Установка прервана пользователем";
+
+} // namespace norva

@@ -1,0 +1,26 @@
+#include "install/steps/CmnFile.h"
+
+#include "config/IniFile.h"
+#include "install/steps/ProfilesFile.h"
+#include "pack/EntryName.h"
+#include "platform/FileSystem.h"
+
+namespace norva {
+
+void TCmnFileStep::Run(TRunContext& run)
+{
+    const std::string name = run.Ini.ReadUserCmn("FileName");
+    const std::string section = run.Ini.ReadUserCmn("Section");
+    // The name comes from the package: it must stay inside the user section.
+    if (name.empty() || section.empty() || !pack::IsSafeEntryName(name))
+        return;
+    const std::string fileName = run.UserPath() + platform::ToNativePath(name);
+    if (run.Log != nullptr)
+        run.Log->LogFileCreated(fileName);
+    TIniFile cmn(fileName);
+    cmn.WriteString(section, "CommonFolder", run.CommonPath());
+    cmn.WriteString(section, "Path", ProfilesFileName(run));
+    cmn.WriteString(section, "DefaultUser", run.UserEntryName);
+}
+
+} // namespace norva

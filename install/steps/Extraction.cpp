@@ -1,0 +1,82 @@
+#include "install/steps/Extraction.h"
+
+#include "config/PathUtils.h"
+#include "install/RunTexts.h"
+#include "platform/Format.h"
+
+#include <cmath>
+
+namespace norva {
+
+namespace {
+
+// The archive reports to the run only while the extraction goes on.
+class ArchiveHookup {
+public:
+    ArchiveHookup(TSetupDat& archive, TLZMAProgressEvent progress, TExtractionLog* log) : archive_(archive)
+    {
+        archive_.BytesProcessed = 0;
+        archive_.OnProgress = std::move(progress);
+        archive_.Log = log;
+    }
+    ArchiveHookup(const ArchiveHookup&) = delete;
+    ArchiveHookup& operator=(const ArchiveHookup&) = delete;
+    ~ArchiveHookup()
+    {
+        archive_.OnProgress = nullptr;
+        archive_.Log = nullptr;
+    }
+
+private:
+    TSetupDat& archive_;
+};
+
+int EntryPercent(const TLZMAFileInfo& entry, int64_t position)
+{
+    if (entry.Size == 0)
+        return 100;
+    return static_cast<int>(std::llround(static_cast<double>(position) * 100.0 / static_cast<double>(entry.Size)));
+}
+
+void OpenLog(TRunContext& run, const std::string& userPath)
+{
+    ForceDirs(userPath + "Bin/");
+    run.Log = &OpenSetupProtocol(userPath + "Bin/_setup.log");
+    // These three open every log, whether the folders were there or not.
+    run.Log->LogFolderCreated(userPath);
+    run.Log->LogFolderCreated(userPath + "Bin/");
+    run.Log->LogFileCreated(userPath + "Bin/_setup.log");
+}
+
+} // namespace
+
+void TExtractionStep::Run(TRunContext& run)
+{
+    const TSetupTypeTraits& traits = Traits(run.Plan.Type);
+    const std::string commonPath = traits.ExtractsCommon ? run.CommonPath() : std::string();
+    const std::string userPath = traits.ExtractsUser ? run.UserPath() : std::string();
+    if (traits.ExtractsUser)
+        OpenLog(run, userPath);
+
+    TSetupDat& archive = run.Archive;
+    const double requiredSize = RequiredSize(run.Plan.Type, archive.CommonSize, archive.UserSize);
+    TRunObserver& observer = run.Observer;
+    auto progress = [&observer, requiredSize](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry,
+                                              int64_t position) {
+        const std::string entryText =
+            entry != nullptr ? Format(kExtractingEntry, entry->Name.c_str(), EntryPercent(*entry, position)) : "";
+        observer.ExtractionProgress(entryText,
+                                    static_cast<int>(std::llround(sender.BytesProcessed * 100.0 / requiredSize)));
+        observer.Pump();
+        if (observer.CancelRequested())
+            sender.Abort(kCancelledByUser);
+    };
+    {
+        const ArchiveHookup hookup(archive, progress, run.Log);
+        archive.ExtractSections(commonPath, userPath);
+    }
+    if (archive.Cancelled())
+        throw Exception(kCancelledByUser);
+}
+
+} // namespace norva

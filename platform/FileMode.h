@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace norva::platform {
+
+// Lets everyone who may read the file also run it, as desktops want of the
+// launchers they are asked to trust. False when the mode cannot be changed;
+// the file is then as it was.
+bool MarkExecutable(const std::string& path);
+
+} // namespace norva::platform

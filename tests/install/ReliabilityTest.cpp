@@ -1,0 +1,233 @@
+#include "install/InstallRun.h"
+#include "install/Rollback.h"
+#include "install/steps/Extraction.h"
+#include "platform/FileSystem.h"
+#include "tests/install/InstallFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Noise.h"
+#include "tests/support/TreeSnapshot.h"
+#include "tests/support/Unchangeable.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace norva {
+namespace {
+
+using test::InstallFixture;
+using test::PackageItem;
+using test::Noise;
+using test::Snapshot;
+using test::TempDir;
+using test::Unchangeable;
+namespace fs = std::filesystem;
+
+class ReliabilityTest : public InstallFixture {
+protected:
+    // Runs the plan's installation; answers the failure's message.
+    std::string FailureOf(const TInstallPlan& plan, std::optional<rlim_t> diskLimit = std::nullopt)
+    {
+        TInstallRun run(plan, observer_, Archive(), Ini());
+        TRunState state;
+        if (diskLimit) {
+            const test::FileSizeLimit full(*diskLimit);
+            state = run.Execute();
+        } else {
+            state = run.Execute();
+        }
+        return state == TRunState::Failed ? run.ErrorMessage() : "no failure";
+    }
+
+    // Rolls the extraction back and compares the tree with the one before,
+    // leaving out what the run made outside the extraction.
+    void ExpectRolledBack(const std::string& root, std::map<std::string, std::string> before,
+                          const std::vector<std::string>& madeOutside = {})
+    {
+        std::vector<std::string> restored;
+        RollBackExtraction(Archive(), [&](const std::string& name) { restored.push_back(name); });
+        EXPECT_FALSE(Archive().OnProgress);
+        EXPECT_EQ(restored.size(), Archive().Extracted.size());
+        std::map<std::string, std::string> after = Snapshot(root);
+        for (const std::string& path : madeOutside)
+            EXPECT_EQ(after.erase(path), 1u) << path << " should stay";
+        EXPECT_EQ(after, before);
+    }
+};
+
+TEST_F(ReliabilityTest, RollbackAfterALaterStepFailedRestoresTheExtractionOnly)
+{
+    const std::string common = CommonPath();
+    dir_.Write("Общий раздел/Data/ledger.ini", "old ledger");
+    dir_.Write("Общий раздел/Data/notes.txt", "the user's own");
+    dir_.Write("Общий раздел/Profiles/Profiles.map", std::string(200, 'x')); // no registry file
+    fs::permissions(common + "Data/ledger.ini", fs::perms::owner_read | fs::perms::group_read);
+    platform::SetDosDateTime(common + "Data/ledger.ini", 0x4A210000);
+    const auto before = Snapshot(common);
+
+    MakePackage({{"common\\", ""},
+                 {"common\\Profiles\\", ""},
+                 {"common\\Profiles\\Profiles.~mp", Utf8ToCp1251("[Норва-Софт\\Базы]\r\n\"a\"=string:1\r\n")},
+                 {"common\\Data\\ledger.ini", "new ledger"},
+                 {"common\\New\\", ""},
+                 {"common\\New\\a.txt", "a"},
+                 {"common\\Kept\\", ""},
+                 {"common\\Kept\\b.txt", "b"}});
+    const std::string error = FailureOf(Plan(stUpdateCommon));
+    EXPECT_EQ(error, "Реестр: Файл " + common +
+                         "Profiles/Profiles.map не является файлом реестра программных продуктов Норва-Софт");
+    EXPECT_EQ(TempDir::Read(common + "Data/ledger.ini"), "new ledger");
+    dir_.Write("Общий раздел/Kept/mine.txt", "put there after the installation");
+
+    // The profiles file made before the failure stays; the folder holding a
+    // user's file stays with that file.
+    ExpectRolledBack(common, before, {"Profiles/Profiles.ini", "Kept", "Kept/mine.txt"});
+}
+
+TEST_F(ReliabilityTest, AFullDiskDuringTheExtractionLeavesRestorableBackups)
+{
+    const std::string common = CommonPath();
+    dir_.Write("Общий раздел/a.txt", "old a");
+    dir_.Write("Общий раздел/big.bin", "old big");
+    const auto before = Snapshot(common);
+    MakePackage({{"common\\a.txt", "new a"}, {"common\\big.bin", Noise(300000, 3)}, {"common\\c.txt", "c"}});
+    EXPECT_EQ(FailureOf(Plan(stUpdateCommon), 100000), "Can not write file «" + common + "big.~~~»");
+    EXPECT_EQ(TempDir::Read(common + "a.bkp"), "old a");
+    EXPECT_EQ(TempDir::Read(common + "big.bin"), "old big");
+    ExpectRolledBack(common, before);
+}
+
+TEST_F(ReliabilityTest, AFullDiskForTheLogFailsTheRunWithTheLogsName)
+{
+    const std::string user = UserPath();
+    dir_.Write("Рабочее место/Readme.txt", "old read-me");
+    const auto before = Snapshot(user);
+    std::vector<PackageItem> items = {{"user\\Readme.txt", "new read-me"}};
+    for (int i = 0; i < 20; ++i)
+        items.push_back({"user\\Data\\file" + std::to_string(i) + ".txt", "x"});
+    MakePackage(items);
+    EXPECT_EQ(FailureOf(Plan(stUpdateUser), 1000), "Не могу записать в " + user + "Bin/_setup.log");
+    EXPECT_EQ(SetupProtocol(), nullptr);
+    // The log and its folder are the run's, not the extraction's.
+    ExpectRolledBack(user, before, {"Bin", "Bin/_setup.log", "Data"});
+}
+
+TEST_F(ReliabilityTest, UnwritableTargetsFailWithTheirMessages)
+{
+    const std::string common = CommonPath();
+    struct Case {
+        const char* what;
+        std::string locked;
+        std::string message;
+        std::vector<std::string> madeOutside;
+    } cases[] = {
+        {"a file that cannot be moved aside", common + "b.txt",
+         "Ошибка создания резервной копии существующего файла «" + common + "b.txt».", {}},
+        {"a profiles folder that takes no file", common + "Profiles",
+         "Не могу записать в " + common + "Profiles/Profiles.ini", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(common);
+        dir_.Write("Общий раздел/a.txt", "old a");
+        dir_.Write("Общий раздел/b.txt", "old b");
+        fs::create_directories(common + "Profiles");
+        const auto before = Snapshot(common);
+        MakePackage({{"common\\a.txt", "new a"}, {"common\\b.txt", "new b"}});
+        std::string error;
+        {
+            const Unchangeable locked(c.locked);
+            if (!locked.Active())
+                GTEST_SKIP() << "this file system cannot lock files";
+            error = FailureOf(Plan(stUpdateCommon));
+        }
+        EXPECT_EQ(error, c.message);
+        ExpectRolledBack(common, before, c.madeOutside);
+    }
+}
+
+// A kill at any moment of an extraction over an installed product: each file
+// the package replaces is afterwards under its own name with its old or its
+// whole new content, or under a backup name with its old content.
+TEST_F(ReliabilityTest, AKilledExtractionNeverLeavesHalfAFileUnderARealName)
+{
+    constexpr int kFiles = 6;
+    constexpr int kTrials = 8;
+    std::vector<PackageItem> items;
+    for (int i = 0; i < kFiles; ++i)
+        items.push_back({"common\\f" + std::to_string(i) + ".bin", Noise(100000, static_cast<unsigned>(i))});
+    const std::string common = CommonPath();
+    const auto installOld = [&] {
+        fs::remove_all(common);
+        for (int i = 0; i < kFiles; ++i)
+            dir_.Write("Общий раздел/f" + std::to_string(i) + ".bin", "old " + std::to_string(i));
+    };
+    for (const bool solid : {false, true}) {
+        MakePackage(items, test::kProductIni, solid);
+        archive_.reset();
+        fs::rename(dir_ / "package/_setup.dat", dir_ / (solid ? "package/solid.dat" : "package/per-entry.dat"));
+    }
+    // The child opens the package itself: the archive holds its file exclusively.
+    const auto extractInChild = [&](bool solid) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            TSetupDat archive(dir_ / (solid ? "package/solid.dat" : "package/per-entry.dat"));
+            const TSetupIniFile ini(dir_ / "package/_setup.ini");
+            const TInstallPlan plan = Plan(stUpdateCommon);
+            std::vector<TRunStep> rows;
+            rows.push_back(TRunStep{nullptr, nullptr, nullptr, true, std::make_unique<TExtractionStep>()});
+            test::RecordingObserver observer;
+            TInstallRun run(plan, observer, archive, ini, std::move(rows));
+            ::_exit(run.Execute() == TRunState::Finished ? 0 : 1);
+        }
+        return child;
+    };
+
+    // How long a whole extraction takes here, so that the kills fall inside one.
+    installOld();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t timed = extractInChild(false);
+    int status = 0;
+    // A child that hangs (a lock some other thread held at the fork) must not
+    // hang the suite.
+    for (int waited = 0; ::waitpid(timed, &status, WNOHANG) == 0; waited += 10) {
+        if (waited > 60000) {
+            ::kill(timed, SIGKILL);
+            ::waitpid(timed, &status, 0);
+            FAIL() << "the extraction did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(20250411);
+    std::uniform_int_distribution<int64_t> delay(0, whole.count());
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        installOld();
+        const pid_t child = extractInChild(trial % 2 == 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = common + "f" + std::to_string(i);
+            const std::string old = "old " + std::to_string(i);
+            if (fs::exists(name + ".bin")) {
+                const std::string content = TempDir::Read(name + ".bin");
+                EXPECT_TRUE(content == old || content == items[static_cast<size_t>(i)].content)
+                    << name << ".bin holds " << content.size() << " bytes";
+            } else {
+                EXPECT_EQ(TempDir::Read(name + ".bkp"), old) << "nowhere: " << name;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace norva

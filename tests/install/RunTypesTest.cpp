@@ -1,0 +1,294 @@
+#include "config/UniqueId.h"
+#include "install/InstallRun.h"
+#include "install/RunTexts.h"
+#include "platform/FileSystem.h"
+#include "platform/MachineStore.h"
+#include "tests/install/InstallFixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace norva {
+namespace {
+
+using test::InstallFixture;
+using test::IniValue;
+using test::LogEvents;
+using test::RegistryValues;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet";
+
+class RunTypesTest : public InstallFixture {
+protected:
+    void SetUp() override { MakePackage(); }
+
+    TRunState Install(const TInstallPlan& plan)
+    {
+        TInstallRun run(plan, observer_, Archive(), Ini());
+        const TRunState state = run.Execute();
+        if (state == TRunState::Failed)
+            ADD_FAILURE() << run.ErrorMessage();
+        userName_ = run.UserName();
+        return state;
+    }
+
+    std::string ProfilesIni() const { return CommonPath() + "Profiles/Profiles.ini"; }
+    std::string MenuFolder() const { return Applications() + "/Зет Бухгалтерия"; }
+    // The workplace sections of the profiles file.
+    std::vector<std::string> Workplaces() const
+    {
+        std::vector<std::string> sections = TIniFile(ProfilesIni()).ReadSections();
+        std::erase(sections, "admin");
+        return sections;
+    }
+
+    std::string userName_;
+};
+
+TEST_F(RunTypesTest, FullInstallationLeavesEverythingInPlace)
+{
+    TInstallPlan plan = Plan(stFull);
+    plan.AdminPassword = "секрет";
+    ASSERT_EQ(Install(plan), TRunState::Finished);
+    const std::string common = CommonPath();
+    const std::string user = UserPath();
+
+    // The tree.
+    EXPECT_EQ(TempDir::Read(common + "Data/ledger.ini"), "[Ledger]\r\nYear=2025\r\n");
+    EXPECT_EQ(TempDir::Read(user + "Bin/Zet.exe"), std::string(3000, 'z'));
+    EXPECT_EQ(TempDir::Read(user + "Readme.txt"), "Прочти меня");
+    EXPECT_TRUE(fs::exists(common + "Profiles/Profiles.~mp")); // the template stays
+
+    // The profiles file: the administrator and one workplace.
+    EXPECT_EQ(IniValue(ProfilesIni(), "admin", "Password"), "секрет");
+    const std::vector<std::string> workplaces = Workplaces();
+    ASSERT_EQ(workplaces.size(), 1u);
+    const std::string entry = workplaces[0];
+    EXPECT_EQ(IniValue(ProfilesIni(), entry, "Computer"), ComputerName());
+    EXPECT_EQ(IniValue(ProfilesIni(), entry, "Name"), "Иванов Иван");
+    EXPECT_EQ(IniValue(ProfilesIni(), entry, "Number"), "01");
+    EXPECT_EQ(IniValue(ProfilesIni(), entry, "Path"), user);
+    EXPECT_EQ(IniValue(ProfilesIni(), entry, "Enabled"), "1");
+
+    // The database map from the template, with the common section's version.
+    const auto map = RegistryValues(common + "Profiles/Profiles.map");
+    EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\Zet"), "7.00");
+    EXPECT_EQ(map.at("Норва-Софт\\Базы\\Главная\\Путь"), "Data\\main.dbf");
+    EXPECT_EQ(map.at("Норва-Софт\\Базы\\Главная\\Размер"), "42");
+    EXPECT_EQ(RegistryValues(user + "Profile.pvx").at("Норва-Софт\\Zet\\Версия"), "7.00");
+
+    // The link from the user section to the common one.
+    const std::string cmn = user + "Bin/Zet.cmn";
+    EXPECT_EQ(IniValue(cmn, "Common", "CommonFolder"), common);
+    EXPECT_EQ(IniValue(cmn, "Common", "Path"), ProfilesIni());
+    EXPECT_EQ(IniValue(cmn, "Common", "DefaultUser"), entry);
+
+    // The log: the run's three first entries, the extraction in pack order,
+    // then what the later steps made.
+    const std::string menu = MenuFolder();
+    const std::vector<std::string> events = {
+        "FolderCreated " + user,
+        "FolderCreated " + user + "Bin/",
+        "FileCreated " + user + "Bin/_setup.log",
+        "FolderCreated " + common,
+        "FolderCreated " + common + "Profiles/",
+        "FileExtracted " + common + "Profiles/Profiles.~mp",
+        "FileExtracted " + common + "Data/ledger.ini",
+        "FileExtracted " + user + "Bin/Zet.exe",
+        "FileExtracted " + user + "Readme.txt",
+        "FileCreated " + ProfilesIni(),
+        "FileCreated " + common + "Profiles/Profiles.map",
+        "FileCreated " + cmn,
+        "FileCreated " + user + "Profile.pvx",
+        "IconCreated " + menu,
+        "IconCreated " + menu + "/Зет.desktop",
+        "IconCreated " + menu + "/Сервис",
+        "IconCreated " + menu + "/Сервис/Прочти меня.desktop",
+        "IconCreated " + Desktop() + "/Зет.desktop",
+    };
+    EXPECT_EQ(LogEvents(user + "Bin/_setup.log"), events);
+    const TIniFile log(user + "Bin/_setup.log");
+    EXPECT_EQ(log.ReadString("Icons", "Icon_000000", ""), menu);
+    EXPECT_EQ(log.ReadString("Icons", "Icon_000004", ""), Desktop() + "/Зет.desktop");
+
+    // The shortcuts.
+    EXPECT_EQ(TempDir::Read(menu + "/Зет.desktop"), "[Desktop Entry]\n"
+                                                    "Type=Application\n"
+                                                    "Name=Зет\n"
+                                                    "Exec=\"" + user + "Bin/Zet.exe\" \"-p\" \"100%%\"\n"
+                                                    "Path=" + user + "\n"
+                                                    "Comment=Запуск Зет\n");
+    for (const std::string& file : {menu + "/Зет.desktop", menu + "/Сервис/Прочти меня.desktop", Desktop() + "/Зет.desktop"})
+        test::ExpectValidDesktopFile(file);
+    struct stat info {};
+    ::stat((Desktop() + "/Зет.desktop").c_str(), &info);
+    EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+    EXPECT_TRUE(fs::exists(dir_ / "home/.config/menus/applications-merged/norva-Зет Бухгалтерия.menu"));
+
+    // The uninstall entry and the remembered directories.
+    const std::string uninstall = "\"" + user + "Bin/Uninstall.exe\" /u";
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "UninstallString"), uninstall);
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayIcon"), uninstall);
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName"), "Зет Бухгалтерия");
+    EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "CommonPath"), common);
+    EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "UserPath"), user);
+}
+
+// What each type leaves behind, on a machine prepared as the path checks
+// would have accepted it.
+struct TypeCase {
+    TSetupType type;
+    bool log;
+    bool profiles;
+    bool map;
+    bool cmn;
+    bool userRegistry;
+    bool shortcuts;
+    bool uninstall;
+    bool commonRemembered;
+    bool userRemembered;
+};
+
+class TypeEffectsTest : public RunTypesTest, public testing::WithParamInterface<TypeCase> {};
+
+TEST_P(TypeEffectsTest, EachTypeWritesWhatItIsFor)
+{
+    const TypeCase& c = GetParam();
+    // An added workplace joins an installed common section; updates find
+    // their sections in place.
+    fs::create_directories(CommonPath() + "Profiles");
+    fs::create_directories(UserPath());
+    ASSERT_EQ(Install(Plan(c.type)), TRunState::Finished);
+
+    const std::string user = UserPath();
+    EXPECT_EQ(fs::exists(user + "Bin/_setup.log"), c.log);
+    EXPECT_EQ(fs::exists(ProfilesIni()), c.profiles);
+    EXPECT_EQ(fs::exists(CommonPath() + "Profiles/Profiles.map"), c.map);
+    EXPECT_EQ(fs::exists(user + "Bin/Zet.cmn"), c.cmn);
+    EXPECT_EQ(fs::exists(user + "Profile.pvx"), c.userRegistry);
+    EXPECT_EQ(fs::exists(MenuFolder() + "/Зет.desktop"), c.shortcuts);
+    EXPECT_EQ(fs::exists(Desktop() + "/Зет.desktop"), c.shortcuts);
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName").has_value(), c.uninstall);
+    EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "CommonPath").value_or("").empty(),
+              !c.commonRemembered);
+    EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "UserPath").value_or("").empty(), !c.userRemembered);
+    if (c.log) {
+        // Even over a user section that was there before.
+        const std::vector<std::string> events = LogEvents(user + "Bin/_setup.log");
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(events[0], "FolderCreated " + user);
+        EXPECT_EQ(events[1], "FolderCreated " + user + "Bin/");
+        EXPECT_EQ(events[2], "FileCreated " + user + "Bin/_setup.log");
+    }
+    EXPECT_EQ(SetupProtocol(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TypeEffectsTest,
+    testing::Values(
+        //        type            log    prof.  map    cmn    pvx    links  unin.  remC   remU
+        TypeCase{stFull,          true,  true,  true,  true,  true,  true,  true,  true,  true},
+        TypeCase{stCommon,        false, true,  true,  false, false, false, false, true,  false},
+        TypeCase{stAddUser,       true,  true,  false, true,  true,  true,  true,  true,  true},
+        TypeCase{stUpdateCommon,  false, true,  true,  false, false, false, false, true,  false},
+        TypeCase{stUpdateUser,    true,  false, false, false, true,  true,  true,  false, true}),
+    [](const testing::TestParamInfo<TypeCase>& info) { return "type" + std::to_string(info.param.type); });
+
+TEST_F(RunTypesTest, ASecondWorkplaceGetsTheNextNumber)
+{
+    ASSERT_EQ(Install(Plan(stFull)), TRunState::Finished);
+    TInstallPlan second = Plan(stAddUser);
+    second.UserPath = dir_ / "Второе место/";
+    second.UserName = "";
+    ASSERT_EQ(Install(second), TRunState::Finished);
+    const std::vector<std::string> workplaces = Workplaces();
+    ASSERT_EQ(workplaces.size(), 2u);
+    EXPECT_EQ(IniValue(ProfilesIni(), workplaces[1], "Number"), "02");
+    // Without a user name the workplace is named after the computer.
+    EXPECT_EQ(IniValue(ProfilesIni(), workplaces[1], "Name"), ComputerName());
+    EXPECT_EQ(IniValue(second.UserPath + "Bin/Zet.cmn", "Common", "DefaultUser"), workplaces[1]);
+}
+
+TEST_F(RunTypesTest, ReinstallingAnAcceptedWorkplaceKeepsItsEntryAndItsLongerName)
+{
+    ASSERT_EQ(Install(Plan(stFull)), TRunState::Finished);
+    const std::string entry = Workplaces().at(0);
+    TInstallPlan again = Plan(stFull);
+    again.FoundSections = {true, true};
+    again.UserName = "Иванов";
+    ASSERT_EQ(Install(again), TRunState::Finished);
+    EXPECT_EQ(Workplaces(), std::vector<std::string>{entry});
+    EXPECT_EQ(IniValue(UserPath() + "Bin/Zet.cmn", "Common", "DefaultUser"), entry);
+    EXPECT_EQ(userName_, "Иванов Иван");
+}
+
+TEST_F(RunTypesTest, UpdatingACommonSectionMergesTheMapAndKeepsTheProfiles)
+{
+    ASSERT_EQ(Install(Plan(stFull)), TRunState::Finished);
+    const std::string profilesBefore = TempDir::Read(ProfilesIni());
+    TInstallPlan update = Plan(stUpdateCommon);
+    update.ProgramVersion = "7.1";
+    update.AdminPassword = "другой";
+    ASSERT_EQ(Install(update), TRunState::Finished);
+    EXPECT_EQ(TempDir::Read(ProfilesIni()), profilesBefore);
+    const auto map = RegistryValues(CommonPath() + "Profiles/Profiles.map");
+    EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\Zet"), "7.1");
+    EXPECT_EQ(map.at("Норва-Софт\\Базы\\Главная\\Путь"), "Data\\main.dbf");
+    // The earlier files were kept as backups.
+    EXPECT_TRUE(fs::exists(CommonPath() + "Data/ledger.bkp"));
+}
+
+TEST_F(RunTypesTest, WithoutAMenuFolderTheOtherGroupsStillRun)
+{
+    TInstallPlan plan = Plan(stFull);
+    plan.ProgramFolder.clear();
+    ASSERT_EQ(Install(plan), TRunState::Finished);
+    EXPECT_FALSE(fs::exists(Applications()));
+    EXPECT_TRUE(fs::exists(Desktop() + "/Зет.desktop"));
+    for (const std::string& event : LogEvents(UserPath() + "Bin/_setup.log"))
+        EXPECT_EQ(event.find(Applications()), std::string::npos) << event;
+    // The display name then holds the program name alone.
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName"), " (Зет)");
+}
+
+// The package the demonstration builds, installed in full.
+TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
+{
+    const fs::path source = (fs::path(NORVA_TEST_DATA) / "../../../tools/demo-package").lexically_normal();
+    std::vector<test::PackageItem> items;
+    for (const char* section : {"common", "user"}) {
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(source / section))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        for (const fs::path& path : paths) {
+            std::string name = fs::relative(path, source).string();
+            std::replace(name.begin(), name.end(), '/', '\\');
+            items.push_back({fs::is_directory(path) ? name + "\\" : name,
+                             fs::is_directory(path) ? "" : TempDir::Read(path)});
+        }
+    }
+    MakePackage(items, Cp1251ToUtf8(TempDir::Read(source / "_setup.ini")));
+    TInstallPlan plan = Plan(stFull);
+    plan.ProgramKey = Ini().ProgramKey();
+    ASSERT_EQ(Install(plan), TRunState::Finished);
+
+    const std::string user = UserPath();
+    const auto map = RegistryValues(CommonPath() + "Profiles/Profiles.map");
+    EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\ZetBuh"), "7.00");
+    EXPECT_EQ(map.at("Норва-Софт\\Зет Бухгалтерия\\Настройки\\Валюта"), "RUB");
+    EXPECT_FALSE(IniValue(user + "Bin/ZetBuh.cmn", "Common", "DefaultUser").empty());
+    const std::string menu = MenuFolder();
+    for (const std::string& file : {menu + "/Зет Бухгалтерия.desktop", menu + "/Прочти меня.desktop",
+                                    menu + "/Сервис/Настройки.desktop", Desktop() + "/Зет Бухгалтерия.desktop"})
+        test::ExpectValidDesktopFile(file);
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
+              "\"" + user + "Bin/Uninstall.exe\" /u");
+    // The program that the Finish page offers to start.
+    EXPECT_TRUE(fs::exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
+}
+
+} // namespace
+} // namespace norva

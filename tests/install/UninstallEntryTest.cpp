@@ -1,0 +1,64 @@
+#include "install/steps/UninstallEntry.h"
+#include "platform/MachineStore.h"
+#include "tests/install/InstallFixture.h"
+#include "tests/support/Unchangeable.h"
+
+#include <gtest/gtest.h>
+
+namespace norva {
+namespace {
+
+using test::InstallFixture;
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet";
+
+TEST(UninstallDisplayNameTest, TheProgramNameIsAddedUnlessTheFolderHoldsIt)
+{
+    EXPECT_EQ(UninstallDisplayName("НорваСофт", "Зет"), "НорваСофт (Зет)");
+    EXPECT_EQ(UninstallDisplayName("НорваСофт Зет 7", "Зет"), "НорваСофт Зет 7");
+    EXPECT_EQ(UninstallDisplayName("", "Зет"), " (Зет)");
+    // The program name counts only in its own letter case.
+    EXPECT_EQ(UninstallDisplayName("зет", "Зет"), "зет (Зет)");
+}
+
+class UninstallEntryTest : public InstallFixture {
+protected:
+    void Register(const std::string& ini, const std::string& programKey = "Zet")
+    {
+        MakePackage({{"user\\x", "x"}}, ini);
+        TInstallPlan plan = Plan(stFull);
+        plan.ProgramKey = programKey;
+        TRunContext run(plan, observer_, Archive(), Ini());
+        TUninstallEntryStep().Run(run);
+    }
+};
+
+TEST_F(UninstallEntryTest, TheCommandPointsIntoTheUserSection)
+{
+    Register("[Common]\r\nUninstallCommand=%UserPath%Bin\\Remove.exe /q %UserPath%\r\n");
+    const std::string command = UserPath() + "Bin/Remove.exe /q " + UserPath();
+    EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), command);
+    EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayIcon"), command);
+    EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayName"), "Зет Бухгалтерия");
+}
+
+TEST_F(UninstallEntryTest, NoCommandOrNoKeyLeavesTheListAlone)
+{
+    Register("[Common]\r\nProgramName=Зет\r\n");
+    Register("[Common]\r\nUninstallCommand=remove\r\n", "");
+    EXPECT_FALSE(fs::exists(dir_ / "store"));
+}
+
+TEST_F(UninstallEntryTest, AStoreThatRefusesIsNoFailure)
+{
+    fs::create_directories(dir_ / "store");
+    const test::Unchangeable locked(dir_ / "store");
+    if (!locked.Active())
+        GTEST_SKIP() << "this file system cannot lock a folder";
+    EXPECT_NO_THROW(Register("[Common]\r\nUninstallCommand=remove\r\n"));
+    EXPECT_FALSE(platform::ReadMachineValue(kKey, "DisplayName").has_value());
+}
+
+} // namespace
+} // namespace norva
