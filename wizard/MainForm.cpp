@@ -4,7 +4,10 @@
 #include "config/PathUtils.h"
 #include "config/SetupIniFile.h"
 #include "config/TextUtils.h"
+#include "install/InstallRun.h"
+#include "install/Rollback.h"
 #include "install/RunObserver.h"
+#include "install/RunTexts.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
@@ -55,8 +58,6 @@ constexpr int kBottomPanelHeight = 43;
 const char* const kCancelQuestion = "Прервать установку?";
 const char* const kCloseQuestion = "Прервать установку «%1»?";
 const char* const kNoTypeChosen = "Уточните, пожалуйста, вариант установки %1.";
-const char* const kRollbackWait = "Идет откат установки...";
-const char* const kRollbackDone = "Откат установки закончен.";
 const char* const kRollbackDoneLabel =
     "Откат установки закончен.\r\rНажмите кнопку «<u>Выйти</u>», чтобы закрыть программу установки...";
 
@@ -416,8 +417,18 @@ void TMainForm::PerformRun()
 {
     cancelRequested_ = false;
     TRunDisplay display(*this);
-    display.PhaseStarted("Извлечение файлов:");
-    ShowFailure("Установка из мастера в этой сборке программы недоступна.");
+    const TInstallPlan plan = MakePlan();
+    TInstallRun run(plan, display, archive_, ini_);
+    const TRunState end = run.Execute();
+    // A workplace found in the profiles file may know its user by a fuller name.
+    if (run.UserName() != plan.UserName)
+        SetFieldText(*UserPage->UserNameEdit, Text(run.UserName()));
+    if (end != TRunState::Finished) {
+        ShowFailure(run.ErrorMessage());
+        return;
+    }
+    PrepareFinishPage();
+    SelectPage(wpFinish);
 }
 
 void TMainForm::ShowFailure(const std::string& message)
@@ -495,20 +506,17 @@ void TMainForm::SpeedButton2Click()
 void TMainForm::UndoSetupButtonClick()
 {
     FailPage->UndoSetupButton->setVisible(false);
-    ShowWaitForm(QString::fromUtf8(kRollbackWait));
+    ShowWaitForm(QString::fromUtf8(kRollbackRunning));
     ResumeWaitForm();
-    const auto closeWait = [this] {
-        archive_.OnProgress = nullptr;
+    const auto closeWait = [] {
         SuspendWaitForm();
         HideWaitForm();
     };
-    archive_.OnProgress = [](TLZMAArchive&, TLZMAOperation, const TLZMAFileInfo* entry, int64_t) {
-        if (entry)
-            SetWaitText(QStringLiteral("Восстанавливаю: ") + Text(entry->Name));
-        QCoreApplication::processEvents();
-    };
     try {
-        archive_.RestoreBackups();
+        RollBackExtraction(archive_, [](const std::string& entryName) {
+            SetWaitText(QString::fromUtf8(kRestoringEntry) + Text(entryName));
+            QCoreApplication::processEvents();
+        });
     } catch (...) {
         closeWait();
         throw;

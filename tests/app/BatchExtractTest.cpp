@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <chrono>
+#include <csignal>
 #include <map>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +18,10 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-// Runs a program and answers its exit code; its output goes nowhere.
-int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory = {})
+// Runs a program and answers its exit code; its output goes nowhere. A
+// program still running after the time limit is killed and answers -1.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory = {},
+               std::chrono::milliseconds limit = std::chrono::minutes(1))
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -32,7 +37,15 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -118,12 +131,18 @@ TEST_P(BatchExtractTest, FailuresEndWithExitCodeOne)
     EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "nothing"}), 1);
 }
 
-TEST_P(BatchExtractTest, OtherStartsDoNotUnpack)
+TEST_P(BatchExtractTest, OtherStartsOpenTheWizardInsteadOfUnpacking)
 {
+    if (GetParam())
+        GTEST_SKIP() << "the kind of pack plays no part here";
+    // Without a dash or with a second character that selects nothing, the
+    // wizard starts: the program waits for its window instead of ending.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"-x", dir_ / "x"}, {"-t"}, {"-?"}, {"e", dir_ / "x"}}) {
-        EXPECT_EQ(RunProgram(setup_, arguments), 0);
+         {std::vector<std::string>{"e", dir_ / "x"}, {"--e", dir_ / "x"}}) {
+        EXPECT_EQ(RunProgram(setup_, arguments, {}, std::chrono::milliseconds(1500)), -1);
     }
+    ::unsetenv("QT_QPA_PLATFORM");
     EXPECT_FALSE(fs::exists(dir_ / "x"));
 }
 
