@@ -6,6 +6,7 @@
 #include "registry/RegistryError.h"
 #include "registry/RegistryNames.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace norva {
@@ -17,6 +18,7 @@ RegistryTree::RegistryTree(TShareMemManager& block)
 
 int32_t RegistryTree::CreateRoot()
 {
+    TShareMemManager::Change change(block_);
     auto* root = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
     *root = TRegistryNode {-1, -1, -1, 0, -1, -1, -1, -1, rkKey, -1};
     const int32_t offset = block_.ToOffset(root);
@@ -91,84 +93,124 @@ int32_t RegistryTree::FindChild(int32_t parent, std::string_view name) const
     return -1;
 }
 
+void RegistryTree::SetLink(int32_t node, size_t field, int32_t value)
+{
+    block_.StoreAt(node + static_cast<int32_t>(field), value);
+}
+
+void RegistryTree::SetKind(int32_t node, uint8_t kind)
+{
+    if (Node(node) == nullptr)
+        throw ERegistryError(kDamagedTree);
+    block_.StoreAt(node + static_cast<int32_t>(offsetof(TRegistryNode, kind)), kind);
+}
+
+void RegistryTree::SetNotifyHead(int32_t node, int32_t head)
+{
+    SetLink(node, offsetof(TRegistryNode, notifyHead), head);
+}
+
+bool RegistryTree::IsOrdered(int32_t parent)
+{
+    if (const auto known = ordered_.find(parent); known != ordered_.end())
+        return known->second;
+    bool ordered = true;
+    bool first = true;
+    int32_t steps = block_.FragmentCount();
+    std::string_view previous;
+    for (int32_t child = Node(parent)->firstChild; ordered && Node(child) != nullptr && steps-- > 0;
+         child = Node(child)->next) {
+        if (Node(child)->name < 0)
+            continue;
+        ordered = first || RegistryCompare(previous, Name(child)) <= 0;
+        previous = Name(child);
+        first = false;
+    }
+    ordered_.emplace(parent, ordered);
+    return ordered;
+}
+
+int32_t RegistryTree::InsertionPoint(int32_t parent, std::string_view name)
+{
+    // Names mostly arrive in order, so a name above the last child of an
+    // ordered list goes to the end without a walk.
+    const TRegistryNode* owner = Node(parent);
+    const TRegistryNode* last = Node(owner->lastChild);
+    if (last == nullptr || (last->name >= 0 && IsOrdered(parent) && RegistryCompare(Name(owner->lastChild), name) <= 0))
+        return -1;
+    int32_t steps = block_.FragmentCount();
+    for (int32_t child = owner->firstChild; Node(child) != nullptr && steps-- > 0; child = Node(child)->next)
+        if (Node(child)->name >= 0 && RegistryCompare(Name(child), name) > 0)
+            return child;
+    return -1;
+}
+
 int32_t RegistryTree::CreateChild(int32_t parent, std::string_view name, bool sorted)
 {
     if (name.empty())
         throw ERegistryError(kEmptyKeyName);
     if (!HasOnlyAllowedCharacters(name))
         throw ERegistryError(Format(kBadKeyName, Cp1251ToUtf8(name).c_str()));
+    if (name.size() > kMaxRegistryText)
+        throw ERegistryError(Format(kNameTooLong, kMaxRegistryText));
     if (Node(parent) == nullptr)
         throw ERegistryError(kDamagedTree);
 
+    TShareMemManager::Change change(block_);
+    if (!sorted)
+        ordered_.erase(parent);
+    const int32_t before = sorted ? InsertionPoint(parent, name) : -1;
     auto* created = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
     const int32_t node = block_.ToOffset(created);
+    // The new node is part of this change: it needs no undo of its own.
     *created = TRegistryNode {parent, -1, -1, 0, -1, -1, -1, -1, rkKey, -1};
-    try {
-        SetName(node, name);
-    } catch (...) {
-        void* address = created;
-        block_.Free(address);
-        throw;
-    }
+    SetName(node, name);
 
-    TRegistryNode* owner = Node(parent);
-    ++owner->childCount;
-    int32_t before = -1;
-    // Names mostly arrive in order, so a name above the last child is appended
-    // without walking the list.
-    if (sorted && Node(owner->lastChild) != nullptr && RegistryCompare(Name(owner->lastChild), name) > 0) {
-        int32_t steps = block_.FragmentCount();
-        for (int32_t child = owner->firstChild; Node(child) != nullptr && steps-- > 0; child = Node(child)->next) {
-            if (Node(child)->name >= 0 && RegistryCompare(Name(child), name) > 0) {
-                before = child;
-                break;
-            }
-        }
-    }
-    if (before < 0) {
-        created->previous = owner->lastChild;
-        if (TRegistryNode* last = Node(owner->lastChild))
-            last->next = node;
-        else
-            owner->firstChild = node;
-        owner->lastChild = node;
-    } else {
-        TRegistryNode* next = Node(before);
-        created->next = before;
-        created->previous = next->previous;
-        if (TRegistryNode* previous = Node(next->previous))
-            previous->next = node;
-        else
-            owner->firstChild = node;
-        next->previous = node;
-    }
+    const TRegistryNode* owner = Node(parent);
+    SetLink(parent, offsetof(TRegistryNode, childCount), owner->childCount + 1);
+    const int32_t previous = before < 0 ? owner->lastChild : Node(before)->previous;
+    created->previous = previous;
+    created->next = before;
+    if (Node(previous) != nullptr)
+        SetLink(previous, offsetof(TRegistryNode, next), node);
+    else
+        SetLink(parent, offsetof(TRegistryNode, firstChild), node);
+    if (before >= 0)
+        SetLink(before, offsetof(TRegistryNode, previous), node);
+    else
+        SetLink(parent, offsetof(TRegistryNode, lastChild), node);
     return node;
 }
 
 bool RegistryTree::SetValue(int32_t node, std::string_view text)
 {
-    TRegistryNode* record = Node(node);
+    const TRegistryNode* record = Node(node);
     if (record == nullptr)
         throw ERegistryError(kDamagedTree);
     if (record->value >= 0 && RegistryCompare(Value(node), text) == 0)
         return false;
     if (record->value < 0 && text.empty())
         return false;
+    if (text.size() > kMaxRegistryText)
+        throw ERegistryError(Format(kValueTooLong, Cp1251ToUtf8(Name(node)).c_str(), kMaxRegistryText));
     // The new text is stored before the old one goes, so that an exhausted
     // block leaves the old value in place.
+    TShareMemManager::Change change(block_);
     const int32_t stored = block_.ToOffset(block_.AllocateText(text));
     void* old = block_.ToAddress(record->value);
-    record->value = stored;
+    SetLink(node, offsetof(TRegistryNode, value), stored);
     block_.Free(old);
     return true;
 }
 
 void RegistryTree::SetName(int32_t node, std::string_view name)
 {
+    if (name.size() > kMaxRegistryText)
+        throw ERegistryError(Format(kNameTooLong, kMaxRegistryText));
+    TShareMemManager::Change change(block_);
     const int32_t stored = block_.ToOffset(block_.AllocateText(name));
-    TRegistryNode* record = Node(node);
-    void* old = block_.ToAddress(record->name);
-    record->name = stored;
+    void* old = block_.ToAddress(Node(node)->name);
+    SetLink(node, offsetof(TRegistryNode, name), stored);
     block_.Free(old);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/SharedBlock.h"
+#include "registry/ChangeJournal.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace norva {
 
@@ -18,6 +21,11 @@ namespace norva {
 // processes and threads by the block's lock; callers that make a change of
 // several steps hold the same lock around it (Guard), which a thread may take
 // again while it holds it.
+//
+// Every change of the block is crash-consistent: the header, the table and
+// the records are changed only inside a Change, through Store, Allocate and
+// Free, which log what they do (registry/ChangeJournal.h). A change that
+// leaves by an exception, or whose process dies, is undone whole.
 class TShareMemManager {
 public:
     // Runs with the lock held when this attach created the block, so that the
@@ -25,7 +33,12 @@ public:
     // attach is undone and the exception goes on.
     using FirstUserInit = std::function<void(TShareMemManager&)>;
 
-    TShareMemManager(const std::string& name, int32_t size, const FirstUserInit& init = {});
+    // With a lock owner, this block shares the owner's lock and change
+    // journal instead of using its own, so that one change can span both.
+    // Requires: the owner outlives this block, and every process attaches
+    // this block with the same owner.
+    TShareMemManager(const std::string& name, int32_t size, const FirstUserInit& init = {},
+                     TShareMemManager* lockOwner = nullptr);
     TShareMemManager(const TShareMemManager&) = delete;
     TShareMemManager& operator=(const TShareMemManager&) = delete;
     ~TShareMemManager();
@@ -38,15 +51,44 @@ public:
         ~Guard();
 
     private:
-        TShareMemManager& manager_;
+        TShareMemManager& owner_;
     };
+
+    // A change of the shared structures that other users see whole or not
+    // at all. It holds the lock; a change begun while one is open joins it,
+    // and the outermost one decides: it commits when it ends normally and
+    // undoes every step when it ends by an exception.
+    // Requires: within one change, nothing is allocated after something was
+    // freed (freed bytes are kept until the commit, so that an undo finds
+    // them whole).
+    class Change {
+    public:
+        explicit Change(TShareMemManager& manager);
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+        ~Change();
+
+    private:
+        Guard guard_;
+        TShareMemManager& owner_;
+    };
+
+    // Writes a value at an offset from the block's start as a step of the
+    // change in progress (or as a change of its own).
+    template <typename T>
+    void StoreAt(int32_t offset, T value)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+        StoreBytes(offset, &value, sizeof value);
+    }
 
     // A zero-filled fragment of n bytes; raises the exhaustion error.
     void* Allocate(int32_t n);
     // The text with a terminating zero; an empty text allocates nothing.
     void* AllocateText(std::string_view text);
     // Frees the fragment that begins at the address and clears the reference;
-    // any other address is left alone.
+    // any other address is left alone. The bytes are zeroed when the change
+    // commits.
     void Free(void*& address);
 
     // The address of an offset from the block's start, or none when the offset
@@ -60,6 +102,7 @@ public:
     char* Base() const { return static_cast<char*>(block_.Address()); }
 
     std::string ManagerName() const;
+    // The live users when this process last attached or detached one.
     int32_t UserCount() const;
     int32_t FragmentCount() const;
     int32_t Capacity() const;
@@ -69,20 +112,49 @@ public:
     int32_t HighWaterMark() const;
     int32_t LargestFreeRun() const;
 
+    // The generations of the registry's images, kept beside the block and
+    // zero in a new block: each image taken gets the next one, and the file
+    // notes the newest one it received.
+    // Requires for Next: the lock is held while the image is taken.
+    uint64_t NextImageGeneration();
+    uint64_t WrittenImageGeneration() const;
+    // Keeps the larger of the noted and the given generation.
+    void NoteWrittenImageGeneration(uint64_t generation);
+
 private:
     struct Header;
+    struct SideArea;
+    struct ChangeState;
     struct Range {
         int32_t first;
         int32_t last;
     };
 
     Header& Head() const;
-    Range* Table() const;
+    PackedRange* Table() const;
+    SideArea& Side() const;
+    ChangeJournal Journal() const;
+    ChangeJournal::Target AsTarget() const;
     void Initialise(const std::string& name, int32_t size);
     bool HeaderIsSound() const;
+    void StoreBytes(int32_t offset, const void* value, size_t size);
+    template <typename T>
+    void StoreField(T& field, T value)
+    {
+        StoreAt(ToOffset(&field), value);
+    }
+    void RollBackChange();
+    void EndChange(bool failed);
     [[noreturn]] void RaiseExhausted(int32_t n) const;
 
     platform::SharedBlock block_;
+    // The block whose lock and journal this one uses: itself or its owner.
+    TShareMemManager* lockOwner_;
+    // Kept by an owner: the satellite that shares its lock, when attached.
+    TShareMemManager* satellite_ = nullptr;
+    // This block's name in the journal: 0 an owner, 1 a satellite.
+    uint8_t journalTarget_;
+    std::unique_ptr<ChangeState> change_;
 };
 
 } // namespace norva

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace norva {
+
+// A fragment table entry as it lies in a block: the first byte in the low
+// half and the last byte in the high half, which is the little-endian pair
+// {first, last} that every process of the product family reads.
+using PackedRange = uint64_t;
+static_assert(std::endian::native == std::endian::little);
+
+constexpr PackedRange PackRange(int32_t first, int32_t last)
+{
+    return static_cast<uint32_t>(first) | static_cast<uint64_t>(static_cast<uint32_t>(last)) << 32;
+}
+constexpr int32_t FirstOf(PackedRange range) { return static_cast<int32_t>(static_cast<uint32_t>(range)); }
+constexpr int32_t LastOf(PackedRange range) { return static_cast<int32_t>(static_cast<uint32_t>(range >> 32)); }
+
+// The undo record of the one change of shared blocks that is in progress. A
+// process that dies holding a block's lock leaves its change half made; the
+// next holder of the lock undoes it from this record before it goes on, so
+// that every change is seen whole or not at all.
+//
+// The record lives beside the block (in the side area of its lock), not in
+// the block, whose layout is fixed. It is a list of steps, each logged before
+// it is carried out:
+//   - a store of up to eight bytes at an offset of a block, with the bytes it
+//     replaces;
+//   - an insertion into a fragment table at an index, with the entry and the
+//     table's length before it;
+//   - a removal from a fragment table at an index, with the same.
+// A step's entry is written first and counted second; only then is the block
+// touched. A crash before the count leaves the step out of the record and
+// the block untouched; after it, undoing the step is harmless whether the
+// step was carried out or not.
+//
+// Undoing runs newest first and uncounts each step once it is undone, so
+// that a holder that dies while undoing leaves a record that the next one
+// can undo again. A store is undone by putting its old bytes back. A table
+// step moves entries one at a time with single eight-byte stores, in an
+// order that keeps every earlier entry present at all moments: half done,
+// it leaves one entry twice side by side. The table is sorted without
+// duplicates, so that pair shows how far the step got, and the undo moves the
+// entries back from there.
+//
+// Stores between the counted steps are kept in program order by compiler
+// fences: a killed process stops between two instructions, and whatever it
+// stored before is what the next holder sees.
+//
+// The journal may name two blocks: the one whose lock guards it and one
+// satellite that shares that lock (the registry's notify block, whose lists
+// hang off the data block's nodes, so that one change can span both).
+//
+// Requires: the lock that guards the journal is held around every call.
+class ChangeJournal {
+public:
+    // A block as this process sees it.
+    struct Target {
+        char* base = nullptr;
+        PackedRange* table = nullptr;
+    };
+    using Targets = std::array<Target, 2>;
+
+    struct Entry {
+        uint8_t what;
+        uint8_t target;
+        uint16_t size;
+        int32_t place;
+        int32_t count;
+        int32_t unused;
+        uint64_t bytes;
+    };
+    static constexpr uint32_t kCapacity = 112;
+    // The shared layout; all zero means no change in progress.
+    struct Area {
+        uint32_t used;
+        uint32_t unused;
+        Entry entries[kCapacity];
+    };
+
+    explicit ChangeJournal(Area* area) : area_(area) {}
+
+    bool InProgress() const;
+    // Copies size bytes (at most eight) from value to the offset of the target block.
+    void Store(const Target& block, uint8_t target, int32_t offset, const void* value, size_t size);
+    // Moves entries [index, count) up by one and puts the range at index.
+    void Insert(const Target& block, uint8_t target, int32_t index, int32_t count, PackedRange range);
+    // Moves entries (index, count) down by one over the entry at index.
+    void Remove(const Target& block, uint8_t target, int32_t index, int32_t count);
+    // The change is whole: the record is cleared in one store.
+    void Commit();
+    // Puts back what the logged steps changed, newest first. A step that
+    // names a target this process does not see is passed over.
+    void RollBack(const Targets& targets);
+
+private:
+    void Append(const Entry& entry);
+    void Undo(const Entry& entry, const Target& block);
+
+    Area* area_;
+};
+
+} // namespace norva
