@@ -8,8 +8,6 @@ namespace norva {
 
 namespace {
 
-enum : uint8_t { kStore = 1, kInsert = 2, kRemove = 3 };
-
 // Keeps the compiler from moving stores across this point; a killed process
 // has made exactly the stores that come before the instruction it stopped at.
 void Fence() { std::atomic_signal_fence(std::memory_order_seq_cst); }

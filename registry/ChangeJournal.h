@@ -65,6 +65,8 @@ public:
     };
     using Targets = std::array<Target, 2>;
 
+    // The kinds of step.
+    enum Step : uint8_t { kStore = 1, kInsert = 2, kRemove = 3 };
     struct Entry {
         uint8_t what;
         uint8_t target;
