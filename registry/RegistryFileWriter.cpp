@@ -117,6 +117,8 @@ bool WriteRegistryFile(const std::string& path, std::string_view image, int lock
         platform::UnlockFirstByte(locked);
         return true;
     }
+    if (age.claim)
+        age.claim();
     // A file that was empty when we came was made by us just now to hold the lock.
     const bool keepBackup = existed && locked.Size() > 0;
     const std::string temporary = target + ".~~~";
@@ -139,8 +141,8 @@ bool WriteRegistryFile(const std::string& path, std::string_view image, int lock
         }
         written = WriteInPlace(locked, image);
     }
-    if (written && age.reached)
-        age.reached();
+    if (!written && age.unclaim)
+        age.unclaim();
     platform::UnlockFirstByte(locked);
     return written;
 }

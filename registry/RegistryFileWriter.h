@@ -17,8 +17,12 @@ std::string BackupName(const std::string& path);
 struct ImageAge {
     // True when a newer image than this one reached the file already.
     std::function<bool()> superseded;
-    // Told once this image is the file's.
-    std::function<void()> reached;
+    // This image is about to become the file's. Told before the new file
+    // takes the name, since a writer that comes later locks the new file as
+    // soon as it has the name.
+    std::function<void()> claim;
+    // The file did not take the image after all: what claim noted goes back.
+    std::function<void()> unclaim;
 };
 
 // Puts a registry image into the file, keeping one backup: the backup is

@@ -31,8 +31,14 @@ void Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& 
     }
     imageTaken = true;
     platform::LowerCurrentThreadToIdle();
+    // Only the holder of the file's lock touches the written generation.
+    uint64_t before = 0;
     const ImageAge age {[&] { return dataBlock->WrittenImageGeneration() >= generation; },
-                        [&] { dataBlock->NoteWrittenImageGeneration(generation); }};
+                        [&] {
+                            before = dataBlock->WrittenImageGeneration();
+                            dataBlock->SetWrittenImageGeneration(generation);
+                        },
+                        [&] { dataBlock->SetWrittenImageGeneration(before); }};
     WriteRegistryFile(fileName, image, kFlushLockWaitMs, age);
 }
 

@@ -342,12 +342,9 @@ uint64_t TShareMemManager::WrittenImageGeneration() const
     return std::atomic_ref<uint64_t>(Side().imageWritten).load();
 }
 
-void TShareMemManager::NoteWrittenImageGeneration(uint64_t generation)
+void TShareMemManager::SetWrittenImageGeneration(uint64_t generation)
 {
-    std::atomic_ref<uint64_t> written(Side().imageWritten);
-    uint64_t seen = written.load();
-    while (seen < generation && !written.compare_exchange_weak(seen, generation)) {
-    }
+    std::atomic_ref<uint64_t>(Side().imageWritten).store(generation);
 }
 
 void TShareMemManager::RaiseExhausted(int32_t n) const

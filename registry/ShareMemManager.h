@@ -113,13 +113,13 @@ public:
     int32_t LargestFreeRun() const;
 
     // The generations of the registry's images, kept beside the block and
-    // zero in a new block: each image taken gets the next one, and the file
-    // notes the newest one it received.
-    // Requires for Next: the lock is held while the image is taken.
+    // zero in a new block: each image taken gets the next one, and the
+    // written one is the newest that the file received.
+    // Requires for Next: the lock is held while the image is taken. For Set:
+    // the file's lock is held.
     uint64_t NextImageGeneration();
     uint64_t WrittenImageGeneration() const;
-    // Keeps the larger of the noted and the given generation.
-    void NoteWrittenImageGeneration(uint64_t generation);
+    void SetWrittenImageGeneration(uint64_t generation);
 
 private:
     struct Header;
