@@ -51,11 +51,13 @@ void MoveDown(PackedRange* table, int32_t from, int32_t to)
 
 bool ChangeJournal::InProgress() const
 {
-    return std::atomic_ref<uint32_t>(area_->used).load(std::memory_order_relaxed) != 0;
+    return area_ != nullptr && std::atomic_ref<uint32_t>(area_->used).load(std::memory_order_relaxed) != 0;
 }
 
 void ChangeJournal::Append(const Entry& entry)
 {
+    if (area_ == nullptr)
+        return;
     const uint32_t used = area_->used;
     // A change that does not fit is a fault of the code that makes it; it is
     // refused before it touches anything, and the caller's change rolls back.
@@ -65,34 +67,57 @@ void ChangeJournal::Append(const Entry& entry)
     SetUsed(area_, used + 1);
 }
 
+ChangeJournal::Counters ChangeJournal::Read(const Target& block)
+{
+    return {*block.count, *block.freeBytes, *block.highWater};
+}
+
+void ChangeJournal::Write(const Target& block, const Counters& counters)
+{
+    *block.count = counters.count;
+    *block.freeBytes = counters.freeBytes;
+    *block.highWater = counters.highWater;
+    Fence();
+}
+
 void ChangeJournal::Store(const Target& block, uint8_t target, int32_t offset, const void* value, size_t size)
 {
-    Entry entry {kStore, target, static_cast<uint16_t>(size), offset, 0, 0, 0};
-    std::memcpy(&entry.bytes, block.base + offset, size);
-    Append(entry);
+    if (area_ != nullptr) {
+        Entry entry {kStore, target, static_cast<uint16_t>(size), offset, 0, {}};
+        std::memcpy(&entry.bytes, block.base + offset, size);
+        Append(entry);
+    }
     std::memcpy(block.base + offset, value, size);
     Fence();
 }
 
-void ChangeJournal::Insert(const Target& block, uint8_t target, int32_t index, int32_t count, PackedRange range)
+void ChangeJournal::Insert(const Target& block, uint8_t target, int32_t index, PackedRange range, const Counters& after)
 {
-    Append({kInsert, target, 0, index, count, 0, range});
-    for (int32_t j = count; j > index; --j)
+    const Counters before = Read(block);
+    Append({kInsert, target, 0, index, range, before});
+    for (int32_t j = before.count; j > index; --j)
         Put(block.table, j, Get(block.table, j - 1));
     Put(block.table, index, range);
+    Write(block, after);
 }
 
-void ChangeJournal::Remove(const Target& block, uint8_t target, int32_t index, int32_t count)
+void ChangeJournal::Remove(const Target& block, uint8_t target, int32_t index, const Counters& after)
 {
-    Append({kRemove, target, 0, index, count, 0, Get(block.table, index)});
-    MoveDown(block.table, index, count - 1);
+    const Counters before = Read(block);
+    Append({kRemove, target, 0, index, Get(block.table, index), before});
+    MoveDown(block.table, index, before.count - 1);
+    Write(block, after);
 }
 
-void ChangeJournal::Commit() { SetUsed(area_, 0); }
+void ChangeJournal::Commit()
+{
+    if (area_ != nullptr)
+        SetUsed(area_, 0);
+}
 
 void ChangeJournal::RollBack(const Targets& targets)
 {
-    for (uint32_t used = area_->used; used > 0; --used) {
+    for (uint32_t used = area_ != nullptr ? area_->used : 0; used > 0; --used) {
         const Entry& entry = area_->entries[used - 1];
         if (entry.target < targets.size() && targets[entry.target].base != nullptr)
             Undo(entry, targets[entry.target]);
@@ -104,7 +129,7 @@ void ChangeJournal::Undo(const Entry& entry, const Target& block)
 {
     PackedRange* table = block.table;
     const int32_t index = entry.place;
-    const int32_t count = entry.count;
+    const int32_t count = entry.before.count;
     switch (entry.what) {
     case kStore:
         std::memcpy(block.base + entry.place, &entry.bytes, entry.size);
@@ -120,18 +145,20 @@ void ChangeJournal::Undo(const Entry& entry, const Target& block)
         } else if (const int32_t twin = TwinAt(table, index, count); twin >= 0) {
             MoveDown(table, twin + 1, count);
         }
+        Write(block, entry.before);
         break;
     }
     case kRemove: {
         // Not begun, the removed entry is still at index; otherwise the entry
         // where the move down stopped stands twice, and the entries below it
         // go back up one by one.
-        if (Get(table, index) == entry.bytes)
-            break;
-        const int32_t twin = TwinAt(table, index, count - 1);
-        for (int32_t j = twin; j > index; --j)
-            Put(table, j, Get(table, j - 1));
-        Put(table, index, entry.bytes);
+        if (Get(table, index) != entry.bytes) {
+            const int32_t twin = TwinAt(table, index, count - 1);
+            for (int32_t j = twin; j > index; --j)
+                Put(table, j, Get(table, j - 1));
+            Put(table, index, entry.bytes);
+        }
+        Write(block, entry.before);
         break;
     }
     default:

@@ -31,7 +31,7 @@ constexpr int32_t LastOf(PackedRange range) { return static_cast<int32_t>(static
 //   - a store of up to eight bytes at an offset of a block, with the bytes it
 //     replaces;
 //   - an insertion into a fragment table at an index, with the entry and the
-//     table's length before it;
+//     table's counters before it (length, free bytes, high-water mark);
 //   - a removal from a fragment table at an index, with the same.
 // A step's entry is written first and counted second; only then is the block
 // touched. A crash before the count leaves the step out of the record and
@@ -58,10 +58,20 @@ constexpr int32_t LastOf(PackedRange range) { return static_cast<int32_t>(static
 // Requires: the lock that guards the journal is held around every call.
 class ChangeJournal {
 public:
-    // A block as this process sees it.
+    // What a table step changes besides the table's entries.
+    struct Counters {
+        int32_t count;
+        int32_t freeBytes;
+        int32_t highWater;
+    };
+    // A block as this process sees it: its start, its table and the header
+    // fields that keep the table's counters.
     struct Target {
         char* base = nullptr;
         PackedRange* table = nullptr;
+        int32_t* count = nullptr;
+        int32_t* freeBytes = nullptr;
+        int32_t* highWater = nullptr;
     };
     using Targets = std::array<Target, 2>;
 
@@ -72,11 +82,10 @@ public:
         uint8_t target;
         uint16_t size;
         int32_t place;
-        int32_t count;
-        int32_t unused;
         uint64_t bytes;
+        Counters before;
     };
-    static constexpr uint32_t kCapacity = 112;
+    static constexpr uint32_t kCapacity = 88;
     // The shared layout; all zero means no change in progress.
     struct Area {
         uint32_t used;
@@ -84,15 +93,18 @@ public:
         Entry entries[kCapacity];
     };
 
+    // Without an area, steps are carried out but not logged: for a block that
+    // nobody else can see yet, which a crash discards whole.
     explicit ChangeJournal(Area* area) : area_(area) {}
 
     bool InProgress() const;
     // Copies size bytes (at most eight) from value to the offset of the target block.
     void Store(const Target& block, uint8_t target, int32_t offset, const void* value, size_t size);
-    // Moves entries [index, count) up by one and puts the range at index.
-    void Insert(const Target& block, uint8_t target, int32_t index, int32_t count, PackedRange range);
-    // Moves entries (index, count) down by one over the entry at index.
-    void Remove(const Target& block, uint8_t target, int32_t index, int32_t count);
+    // Moves the entries from index on up by one, puts the range at index and
+    // sets the counters.
+    void Insert(const Target& block, uint8_t target, int32_t index, PackedRange range, const Counters& after);
+    // Moves the entries after index down by one over it and sets the counters.
+    void Remove(const Target& block, uint8_t target, int32_t index, const Counters& after);
     // The change is whole: the record is cleared in one store.
     void Commit();
     // Puts back what the logged steps changed, newest first. A step that
@@ -102,6 +114,8 @@ public:
 private:
     void Append(const Entry& entry);
     void Undo(const Entry& entry, const Target& block);
+    static Counters Read(const Target& block);
+    static void Write(const Target& block, const Counters& counters);
 
     Area* area_;
 };

@@ -37,7 +37,7 @@ void Registrations::Add(int32_t node, uint32_t window)
     const int32_t offset = block_.ToOffset(added);
     *added = Record {record->notifyHead, -1, window};
     if (At(record->notifyHead) != nullptr)
-        block_.StoreAt(record->notifyHead + static_cast<int32_t>(offsetof(Record, previous)), offset);
+        change.StoreAt(record->notifyHead + static_cast<int32_t>(offsetof(Record, previous)), offset);
     tree_.SetNotifyHead(node, offset);
 }
 
@@ -46,9 +46,9 @@ void Registrations::Unlink(int32_t node, int32_t at)
     TShareMemManager::Change change(block_);
     const Record* entry = At(at);
     if (At(entry->previous) != nullptr)
-        block_.StoreAt(entry->previous + static_cast<int32_t>(offsetof(Record, next)), entry->next);
+        change.StoreAt(entry->previous + static_cast<int32_t>(offsetof(Record, next)), entry->next);
     if (At(entry->next) != nullptr)
-        block_.StoreAt(entry->next + static_cast<int32_t>(offsetof(Record, previous)), entry->previous);
+        change.StoreAt(entry->next + static_cast<int32_t>(offsetof(Record, previous)), entry->previous);
     if (tree_.Node(node)->notifyHead == at)
         tree_.SetNotifyHead(node, entry->next);
     void* address = block_.ToAddress(at);

@@ -93,27 +93,36 @@ int32_t RegistryTree::FindChild(int32_t parent, std::string_view name) const
     return -1;
 }
 
-void RegistryTree::SetLink(int32_t node, size_t field, int32_t value)
+void RegistryTree::SetLink(TShareMemManager::Change& change, int32_t node, size_t field, int32_t value)
 {
-    block_.StoreAt(node + static_cast<int32_t>(field), value);
+    change.StoreAt(node + static_cast<int32_t>(field), value);
 }
 
 void RegistryTree::SetKind(int32_t node, uint8_t kind)
 {
     if (Node(node) == nullptr)
         throw ERegistryError(kDamagedTree);
-    block_.StoreAt(node + static_cast<int32_t>(offsetof(TRegistryNode, kind)), kind);
+    TShareMemManager::Change change(block_);
+    change.StoreAt(node + static_cast<int32_t>(offsetof(TRegistryNode, kind)), kind);
 }
 
 void RegistryTree::SetNotifyHead(int32_t node, int32_t head)
 {
-    SetLink(node, offsetof(TRegistryNode, notifyHead), head);
+    if (Node(node) == nullptr)
+        throw ERegistryError(kDamagedTree);
+    TShareMemManager::Change change(block_);
+    SetLink(change, node, offsetof(TRegistryNode, notifyHead), head);
 }
 
 bool RegistryTree::IsOrdered(int32_t parent)
 {
-    if (const auto known = ordered_.find(parent); known != ordered_.end())
+    // Children mostly come to one parent in a row.
+    if (parent == lastAsked_.first)
+        return lastAsked_.second;
+    if (const auto known = ordered_.find(parent); known != ordered_.end()) {
+        lastAsked_ = *known;
         return known->second;
+    }
     bool ordered = true;
     bool first = true;
     int32_t steps = block_.FragmentCount();
@@ -127,6 +136,7 @@ bool RegistryTree::IsOrdered(int32_t parent)
         first = false;
     }
     ordered_.emplace(parent, ordered);
+    lastAsked_ = {parent, ordered};
     return ordered;
 }
 
@@ -136,7 +146,7 @@ int32_t RegistryTree::InsertionPoint(int32_t parent, std::string_view name)
     // ordered list goes to the end without a walk.
     const TRegistryNode* owner = Node(parent);
     const TRegistryNode* last = Node(owner->lastChild);
-    if (last == nullptr || (last->name >= 0 && IsOrdered(parent) && RegistryCompare(Name(owner->lastChild), name) <= 0))
+    if (last == nullptr || (last->name >= 0 && RegistryCompare(Name(owner->lastChild), name) <= 0 && IsOrdered(parent)))
         return -1;
     int32_t steps = block_.FragmentCount();
     for (int32_t child = owner->firstChild; Node(child) != nullptr && steps-- > 0; child = Node(child)->next)
@@ -157,28 +167,28 @@ int32_t RegistryTree::CreateChild(int32_t parent, std::string_view name, bool so
         throw ERegistryError(kDamagedTree);
 
     TShareMemManager::Change change(block_);
-    if (!sorted)
+    if (!sorted && !ordered_.empty()) {
         ordered_.erase(parent);
+        lastAsked_ = {-1, false};
+    }
     const int32_t before = sorted ? InsertionPoint(parent, name) : -1;
     auto* created = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
     const int32_t node = block_.ToOffset(created);
-    // The new node is part of this change: it needs no undo of its own.
-    *created = TRegistryNode {parent, -1, -1, 0, -1, -1, -1, -1, rkKey, -1};
-    SetName(node, name);
-
+    const int32_t storedName = block_.ToOffset(block_.AllocateText(name));
     const TRegistryNode* owner = Node(parent);
-    SetLink(parent, offsetof(TRegistryNode, childCount), owner->childCount + 1);
     const int32_t previous = before < 0 ? owner->lastChild : Node(before)->previous;
-    created->previous = previous;
-    created->next = before;
+    // The new node is part of this change: it needs no undo of its own.
+    *created = TRegistryNode {parent, before, previous, 0, -1, -1, storedName, -1, rkKey, -1};
+
+    SetLink(change, parent, offsetof(TRegistryNode, childCount), owner->childCount + 1);
     if (Node(previous) != nullptr)
-        SetLink(previous, offsetof(TRegistryNode, next), node);
+        SetLink(change, previous, offsetof(TRegistryNode, next), node);
     else
-        SetLink(parent, offsetof(TRegistryNode, firstChild), node);
+        SetLink(change, parent, offsetof(TRegistryNode, firstChild), node);
     if (before >= 0)
-        SetLink(before, offsetof(TRegistryNode, previous), node);
+        SetLink(change, before, offsetof(TRegistryNode, previous), node);
     else
-        SetLink(parent, offsetof(TRegistryNode, lastChild), node);
+        SetLink(change, parent, offsetof(TRegistryNode, lastChild), node);
     return node;
 }
 
@@ -198,7 +208,7 @@ bool RegistryTree::SetValue(int32_t node, std::string_view text)
     TShareMemManager::Change change(block_);
     const int32_t stored = block_.ToOffset(block_.AllocateText(text));
     void* old = block_.ToAddress(record->value);
-    SetLink(node, offsetof(TRegistryNode, value), stored);
+    SetLink(change, node, offsetof(TRegistryNode, value), stored);
     block_.Free(old);
     return true;
 }
@@ -210,7 +220,7 @@ void RegistryTree::SetName(int32_t node, std::string_view name)
     TShareMemManager::Change change(block_);
     const int32_t stored = block_.ToOffset(block_.AllocateText(name));
     void* old = block_.ToAddress(Node(node)->name);
-    SetLink(node, offsetof(TRegistryNode, name), stored);
+    SetLink(change, node, offsetof(TRegistryNode, name), stored);
     block_.Free(old);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace norva {
 
@@ -68,7 +69,7 @@ public:
 
 private:
     std::string_view TextAt(int32_t offset) const;
-    void SetLink(int32_t node, size_t field, int32_t value);
+    static void SetLink(TShareMemManager::Change& change, int32_t node, size_t field, int32_t value);
     // The child that a sorted insertion of the name goes before; -1 for the end.
     int32_t InsertionPoint(int32_t parent, std::string_view name);
     bool IsOrdered(int32_t parent);
@@ -79,6 +80,7 @@ private:
     // sorted insertion keeps an ordered list ordered and an unordered one
     // unordered, so the answer for a node never changes once known.
     std::unordered_map<int32_t, bool> ordered_;
+    std::pair<int32_t, bool> lastAsked_ {-1, false};
     // The block's layout does not change while it is attached; lookups are hot.
     char* base_;
     int32_t dataOffset_;

@@ -61,6 +61,9 @@ struct TShareMemManager::ChangeState {
     int depth = 0;
     int uncaughtAtStart = 0;
     bool freed = false;
+    // The creator fills a block that nobody else sees yet and that a crash
+    // discards whole: its changes need no undo record.
+    bool unseen = false;
     // Freed fragments keep their bytes until the change commits.
     std::vector<std::pair<TShareMemManager*, Range>> zeroLater;
 };
@@ -81,8 +84,15 @@ TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const 
         if (how == platform::SharedBlock::Attach::Created) {
             Initialise(mapping, size);
             Head().userCount = liveUsers;
-            if (init)
+            if (init) {
+                ChangeState* state = lockOwner_->change_.get();
+                state->unseen = lockOwner_ == this;
+                const struct Seen {
+                    ChangeState* state;
+                    ~Seen() { state->unseen = false; }
+                } seen {state};
                 init(*this);
+            }
             return;
         }
         // Another process wrote this header; trust no size that does not fit the mapping.
@@ -122,7 +132,8 @@ TShareMemManager::Guard::Guard(TShareMemManager& manager) : owner_(*manager.lock
 
 TShareMemManager::Guard::~Guard() { owner_.block_.Unlock(); }
 
-TShareMemManager::Change::Change(TShareMemManager& manager) : guard_(manager), owner_(*manager.lockOwner_)
+TShareMemManager::Change::Change(TShareMemManager& manager)
+    : guard_(manager), manager_(manager), owner_(*manager.lockOwner_)
 {
     ChangeState& state = *owner_.change_;
     if (state.depth++ == 0)
@@ -155,12 +166,9 @@ void TShareMemManager::RollBackChange()
     Journal().RollBack({AsTarget(), satellite_ != nullptr ? satellite_->AsTarget() : ChangeJournal::Target {}});
 }
 
-void TShareMemManager::StoreBytes(int32_t offset, const void* value, size_t size)
+void TShareMemManager::Change::Store(int32_t offset, const void* value, size_t size)
 {
-    Change change(*this);
-    if (offset < 0 || static_cast<size_t>(offset) + size > block_.Size())
-        throw Exception(Format(kCannotOpenSharedMemory, ManagerName().c_str()));
-    Journal().Store(AsTarget(), journalTarget_, offset, value, size);
+    manager_.Journal().Store(manager_.AsTarget(), manager_.journalTarget_, offset, value, size);
 }
 
 TShareMemManager::Header& TShareMemManager::Head() const
@@ -181,9 +189,16 @@ TShareMemManager::SideArea& TShareMemManager::Side() const
     return *static_cast<SideArea*>(block_.SideArea());
 }
 
-ChangeJournal TShareMemManager::Journal() const { return ChangeJournal(&lockOwner_->Side().journal); }
+ChangeJournal TShareMemManager::Journal() const
+{
+    return ChangeJournal(lockOwner_->change_->unseen ? nullptr : &lockOwner_->Side().journal);
+}
 
-ChangeJournal::Target TShareMemManager::AsTarget() const { return {Base(), Table()}; }
+ChangeJournal::Target TShareMemManager::AsTarget() const
+{
+    Header& head = Head();
+    return {Base(), Table(), &head.fragmentCount, &head.freeBytes, &head.highWaterMark};
+}
 
 // A block that was just created is all zeros already; touching the whole of
 // it would only cost time and memory.
@@ -240,11 +255,9 @@ void* TShareMemManager::Allocate(int32_t n)
         place = {static_cast<int32_t>(first), static_cast<int32_t>(first + n - 1)};
     }
 
-    Journal().Insert(AsTarget(), journalTarget_, index, count, PackRange(place.first, place.last));
-    StoreField(head.fragmentCount, count + 1);
-    StoreField(head.freeBytes, head.freeBytes - n);
-    if (head.layoutMark == kHighWaterLayout && head.highWaterMark < place.last)
-        StoreField(head.highWaterMark, place.last);
+    const bool markRises = head.layoutMark == kHighWaterLayout && head.highWaterMark < place.last;
+    Journal().Insert(AsTarget(), journalTarget_, index, PackRange(place.first, place.last),
+                     {count + 1, head.freeBytes - n, markRises ? place.last : head.highWaterMark});
     // Free bytes belong to nobody: a change that is undone need not put them back.
     char* address = DataStart() + place.first;
     std::memset(address, 0, static_cast<size_t>(n));
@@ -257,7 +270,7 @@ void* TShareMemManager::AllocateText(std::string_view text)
         return nullptr;
     if (text.size() >= static_cast<size_t>(INT32_MAX))
         RaiseExhausted(INT32_MAX);
-    Change change(*this);
+    // Bytes of a fragment that nothing links to yet need no undo.
     void* address = Allocate(static_cast<int32_t>(text.size() + 1));
     std::memcpy(address, text.data(), text.size());
     return address;
@@ -281,11 +294,9 @@ void TShareMemManager::Free(void*& address)
     ChangeState& state = *lockOwner_->change_;
     state.zeroLater.push_back({this, gone});
     state.freed = true;
-    Journal().Remove(AsTarget(), journalTarget_, index, count);
-    StoreField(head.fragmentCount, count - 1);
-    StoreField(head.freeBytes, head.freeBytes + gone.last - gone.first + 1);
-    if (head.layoutMark == kHighWaterLayout && gone.last == head.highWaterMark)
-        StoreField(head.highWaterMark, gone.first - 1);
+    const bool markFalls = head.layoutMark == kHighWaterLayout && gone.last == head.highWaterMark;
+    Journal().Remove(AsTarget(), journalTarget_, index,
+                     {count - 1, head.freeBytes + gone.last - gone.first + 1, markFalls ? gone.first - 1 : head.highWaterMark});
     address = nullptr;
 }
 

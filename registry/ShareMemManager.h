@@ -68,19 +68,22 @@ public:
         Change& operator=(const Change&) = delete;
         ~Change();
 
+        // Writes a value at an offset from the start of the manager's block
+        // as a step of the change. Requires: the offset lies in the block.
+        template <typename T>
+        void StoreAt(int32_t offset, T value)
+        {
+            static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
+            Store(offset, &value, sizeof value);
+        }
+
     private:
+        void Store(int32_t offset, const void* value, size_t size);
+
         Guard guard_;
+        TShareMemManager& manager_;
         TShareMemManager& owner_;
     };
-
-    // Writes a value at an offset from the block's start as a step of the
-    // change in progress (or as a change of its own).
-    template <typename T>
-    void StoreAt(int32_t offset, T value)
-    {
-        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
-        StoreBytes(offset, &value, sizeof value);
-    }
 
     // A zero-filled fragment of n bytes; raises the exhaustion error.
     void* Allocate(int32_t n);
@@ -137,12 +140,6 @@ private:
     ChangeJournal::Target AsTarget() const;
     void Initialise(const std::string& name, int32_t size);
     bool HeaderIsSound() const;
-    void StoreBytes(int32_t offset, const void* value, size_t size);
-    template <typename T>
-    void StoreField(T& field, T value)
-    {
-        StoreAt(ToOffset(&field), value);
-    }
     void RollBackChange();
     void EndChange(bool failed);
     [[noreturn]] void RaiseExhausted(int32_t n) const;

@@ -5,6 +5,7 @@
 #include "platform/posix/FirstByteLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,9 +31,11 @@ namespace norva::platform {
 // a small segment beside the block, which costs no system call when nobody
 // else holds it and is freed when its holder dies; the same segment carries
 // the side area. Threads of this process that share one SharedBlock queue on
-// an ordinary mutex first, so that the shared one is taken once per holder.
+// an ordinary mutex first, so that the shared one is taken once per holder;
+// the holder takes it again by counting alone.
 struct SharedBlock::LockState {
-    std::recursive_mutex mutex;
+    std::mutex mutex;
+    std::atomic<std::thread::id> holder {};
     int depth = 0;
     off_t slot = -1;
 };
@@ -360,9 +364,12 @@ void SharedBlock::RemoveAbandoned()
 
 bool SharedBlock::Lock()
 {
-    state_->mutex.lock();
-    if (state_->depth++ > 0)
+    // Only this thread stores its own id here, so the answer cannot be stale.
+    if (state_->holder.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        ++state_->depth;
         return true;
+    }
+    state_->mutex.lock();
     if (lockSegment_ != nullptr) {
         auto* shared = static_cast<pthread_mutex_t*>(lockSegment_);
         int result = pthread_mutex_lock(shared);
@@ -373,18 +380,22 @@ bool SharedBlock::Lock()
                 repair_();
             result = pthread_mutex_consistent(shared);
         }
-        if (result == 0)
+        if (result == 0) {
+            state_->depth = 1;
+            state_->holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
             return true;
+        }
     }
-    --state_->depth;
     state_->mutex.unlock();
     return false;
 }
 
 void SharedBlock::Unlock()
 {
-    if (--state_->depth == 0)
-        pthread_mutex_unlock(static_cast<pthread_mutex_t*>(lockSegment_));
+    if (--state_->depth > 0)
+        return;
+    state_->holder.store(std::thread::id(), std::memory_order_relaxed);
+    pthread_mutex_unlock(static_cast<pthread_mutex_t*>(lockSegment_));
     state_->mutex.unlock();
 }
 

@@ -25,18 +25,28 @@ protected:
         return table;
     }
 
-    void ExpectUndone(std::vector<PackedRange> table, const ChangeJournal::Entry& entry)
+    // The step's counters as they were, and as the step may have left them.
+    static constexpr ChangeJournal::Counters kBefore {kCount, 100, 79};
+    static constexpr ChangeJournal::Counters kAfter {kCount + 1, 90, 89};
+
+    void ExpectUndone(std::vector<PackedRange> table, ChangeJournal::Step step, int32_t index, PackedRange range,
+                      const ChangeJournal::Counters& counters)
     {
+        ChangeJournal::Counters header = counters;
         for (int round = 0; round < 2; ++round) {
             ChangeJournal::Area area {};
             area.used = 1;
-            area.entries[0] = entry;
+            area.entries[0] = {step, 0, 0, index, range, kBefore};
             char block[1];
-            ChangeJournal(&area).RollBack({ChangeJournal::Target {block, table.data()}, {}});
+            const ChangeJournal::Target target {block, table.data(), &header.count, &header.freeBytes, &header.highWater};
+            ChangeJournal(&area).RollBack({target, {}});
             EXPECT_EQ(area.used, 0u);
         }
         table.resize(kCount);
         EXPECT_EQ(table, original_);
+        EXPECT_EQ(header.count, kBefore.count);
+        EXPECT_EQ(header.freeBytes, kBefore.freeBytes);
+        EXPECT_EQ(header.highWater, kBefore.highWater);
     }
 };
 
@@ -57,7 +67,7 @@ TEST_F(ChangeJournalTest, InsertionStoppedAnywhereIsUndone)
                 else
                     table[static_cast<size_t>(c.index)] = c.range;
             }
-            ExpectUndone(table, {ChangeJournal::kInsert, 0, 0, c.index, kCount, 0, c.range});
+            ExpectUndone(table, ChangeJournal::kInsert, c.index, c.range, done > moves ? kAfter : kBefore);
         }
     }
 }
@@ -71,7 +81,8 @@ TEST_F(ChangeJournalTest, RemovalStoppedAnywhereIsUndone)
             std::vector<PackedRange> table = Table();
             for (int32_t step = 0; step < done; ++step)
                 table[static_cast<size_t>(index + step)] = table[static_cast<size_t>(index + step + 1)];
-            ExpectUndone(table, {ChangeJournal::kRemove, 0, 0, index, kCount, 0, original_[static_cast<size_t>(index)]});
+            ExpectUndone(table, ChangeJournal::kRemove, index, original_[static_cast<size_t>(index)],
+                         done == moves ? kAfter : kBefore);
         }
     }
 }
@@ -81,7 +92,7 @@ TEST_F(ChangeJournalTest, StoresAreUndoneNewestFirst)
     char block[16] = "abcdefgh";
     ChangeJournal::Area area {};
     ChangeJournal journal(&area);
-    const ChangeJournal::Target target {block, nullptr};
+    const ChangeJournal::Target target {block};
     journal.Store(target, 0, 2, "XY", 2);
     journal.Store(target, 0, 3, "Z", 1);
     journal.Store(target, 0, 0, "12345678", 8);

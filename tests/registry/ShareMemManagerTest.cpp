@@ -202,22 +202,26 @@ TEST_F(ShareMemManagerTest, AChangeLeftByAnExceptionIsUndoneWhole)
 
     const struct {
         const char* what;
-        std::function<void()> change;
+        std::function<void(TShareMemManager::Change&)> steps;
     } cases[] = {
         {"free and store",
-         [&] {
+         [&](TShareMemManager::Change& change) {
              void* third = c;
              block.Free(third);
-             block.StoreAt(block.ToOffset(a), 'F');
+             change.StoreAt(block.ToOffset(a), 'F');
          }},
-        {"allocate into the hole", [&] { block.AllocateText("new"); block.StoreAt(block.ToOffset(a), int32_t {-1}); }},
+        {"allocate into the hole",
+         [&](TShareMemManager::Change& change) {
+             block.AllocateText("new");
+             change.StoreAt(block.ToOffset(a), int32_t {-1});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(
             {
                 TShareMemManager::Change change(block);
-                c.change();
+                c.steps(change);
                 throw Exception("stop");
             },
             Exception);
