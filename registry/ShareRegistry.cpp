@@ -25,7 +25,6 @@ using platform::OpenMode;
 // Flushes still running when the registry goes get this long to finish.
 constexpr std::chrono::milliseconds kFlushWait {3000};
 
-
 std::string ReadWholeFile(const std::string& path)
 {
     File file = File::Open(path, OpenMode::Read);
@@ -106,8 +105,7 @@ TShareRegistry::~TShareRegistry()
     rules_.reset();
     registrations_.reset();
     tree_.reset();
-    // A flush that is still running keeps both blocks until it ends.
-    blocks_->notify.reset();
+    // A flush that is still running keeps the blocks until it ends.
     blocks_.reset();
 }
 

@@ -84,6 +84,7 @@ TEST_F(NotificationTest, RulesDeliverTheValueConvertedByKind)
         {"1,5", "float", 1.5L},
         {"0,1", "float", 0.1L},
         {"-2.5e-3", "float", -2.5e-3L},
+        {"1e4000", "float", 1e4000L},
         {"текст", "string", std::string("текст")},
         {"02.01.1900 12:00", "datetime", 3.5},
     };
