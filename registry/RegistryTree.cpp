@@ -176,7 +176,8 @@ int32_t RegistryTree::CreateChild(int32_t parent, std::string_view name, bool so
     const int32_t node = block_.ToOffset(created);
     const int32_t storedName = block_.ToOffset(block_.AllocateText(name));
     const TRegistryNode* owner = Node(parent);
-    const int32_t previous = before < 0 ? owner->lastChild : Node(before)->previous;
+    // Copies, not references: the record's fields are not aligned.
+    const int32_t previous = before < 0 ? int32_t {owner->lastChild} : int32_t {Node(before)->previous};
     // The new node is part of this change: it needs no undo of its own.
     *created = TRegistryNode {parent, before, previous, 0, -1, -1, storedName, -1, rkKey, -1};
 
