@@ -105,7 +105,8 @@ public:
     char* Base() const { return static_cast<char*>(block_.Address()); }
 
     std::string ManagerName() const;
-    // The live users when this process last attached or detached one.
+    // The live users as counted when a user last attached or left; users
+    // that died are not counted.
     int32_t UserCount() const;
     int32_t FragmentCount() const;
     int32_t Capacity() const;
