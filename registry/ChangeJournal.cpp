@@ -8,10 +8,6 @@ namespace norva {
 
 namespace {
 
-// Keeps the compiler from moving stores across this point; a killed process
-// has made exactly the stores that come before the instruction it stopped at.
-void Fence() { std::atomic_signal_fence(std::memory_order_seq_cst); }
-
 PackedRange Get(const PackedRange* table, int32_t index)
 {
     return std::atomic_ref<const PackedRange>(table[index]).load(std::memory_order_relaxed);
@@ -21,14 +17,14 @@ PackedRange Get(const PackedRange* table, int32_t index)
 void Put(PackedRange* table, int32_t index, PackedRange range)
 {
     std::atomic_ref<PackedRange>(table[index]).store(range, std::memory_order_relaxed);
-    Fence();
+    StoreFence();
 }
 
 void SetUsed(ChangeJournal::Area* area, uint32_t used)
 {
-    Fence();
+    StoreFence();
     std::atomic_ref<uint32_t>(area->used).store(used, std::memory_order_relaxed);
-    Fence();
+    StoreFence();
 }
 
 // Where a table step that stopped half way left its entry twice: the first
@@ -77,24 +73,14 @@ void ChangeJournal::Write(const Target& block, const Counters& counters)
     *block.count = counters.count;
     *block.freeBytes = counters.freeBytes;
     *block.highWater = counters.highWater;
-    Fence();
-}
-
-void ChangeJournal::Store(const Target& block, uint8_t target, int32_t offset, const void* value, size_t size)
-{
-    if (area_ != nullptr) {
-        Entry entry {kStore, target, static_cast<uint16_t>(size), offset, 0, {}};
-        std::memcpy(&entry.bytes, block.base + offset, size);
-        Append(entry);
-    }
-    std::memcpy(block.base + offset, value, size);
-    Fence();
+    StoreFence();
 }
 
 void ChangeJournal::Insert(const Target& block, uint8_t target, int32_t index, PackedRange range, const Counters& after)
 {
     const Counters before = Read(block);
-    Append({kInsert, target, 0, index, range, before});
+    if (area_ != nullptr)
+        Append({kInsert, target, 0, index, range, before});
     for (int32_t j = before.count; j > index; --j)
         Put(block.table, j, Get(block.table, j - 1));
     Put(block.table, index, range);
@@ -104,7 +90,8 @@ void ChangeJournal::Insert(const Target& block, uint8_t target, int32_t index, P
 void ChangeJournal::Remove(const Target& block, uint8_t target, int32_t index, const Counters& after)
 {
     const Counters before = Read(block);
-    Append({kRemove, target, 0, index, Get(block.table, index), before});
+    if (area_ != nullptr)
+        Append({kRemove, target, 0, index, Get(block.table, index), before});
     MoveDown(block.table, index, before.count - 1);
     Write(block, after);
 }
@@ -133,7 +120,7 @@ void ChangeJournal::Undo(const Entry& entry, const Target& block)
     switch (entry.what) {
     case kStore:
         std::memcpy(block.base + entry.place, &entry.bytes, entry.size);
-        Fence();
+        StoreFence();
         break;
     case kInsert: {
         // Whole, the new entry sits at index; half made, the entry where the

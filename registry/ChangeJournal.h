@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace norva {
 
@@ -19,6 +22,10 @@ constexpr PackedRange PackRange(int32_t first, int32_t last)
 }
 constexpr int32_t FirstOf(PackedRange range) { return static_cast<int32_t>(static_cast<uint32_t>(range)); }
 constexpr int32_t LastOf(PackedRange range) { return static_cast<int32_t>(static_cast<uint32_t>(range >> 32)); }
+
+// Keeps the compiler from moving stores across this point: a killed process
+// has made exactly the stores that come before the instruction it stopped at.
+inline void StoreFence() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
 // The undo record of the one change of shared blocks that is in progress. A
 // process that dies holding a block's lock leaves its change half made; the
@@ -98,8 +105,19 @@ public:
     explicit ChangeJournal(Area* area) : area_(area) {}
 
     bool InProgress() const;
-    // Copies size bytes (at most eight) from value to the offset of the target block.
-    void Store(const Target& block, uint8_t target, int32_t offset, const void* value, size_t size);
+    // Writes the value at the offset of the target block.
+    template <typename T>
+    void Store(const Target& block, uint8_t target, int32_t offset, T value)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(uint64_t));
+        if (area_ != nullptr) {
+            Entry entry {kStore, target, sizeof(T), offset, 0, {}};
+            std::memcpy(&entry.bytes, block.base + offset, sizeof(T));
+            Append(entry);
+        }
+        std::memcpy(block.base + offset, &value, sizeof(T));
+        StoreFence();
+    }
     // Moves the entries from index on up by one, puts the range at index and
     // sets the counters.
     void Insert(const Target& block, uint8_t target, int32_t index, PackedRange range, const Counters& after);

@@ -33,7 +33,7 @@ void Registrations::Add(int32_t node, uint32_t window)
     if (record == nullptr)
         return;
     TShareMemManager::Change change(block_);
-    auto* added = static_cast<Record*>(block_.Allocate(sizeof(Record)));
+    auto* added = static_cast<Record*>(change.Allocate(sizeof(Record)));
     const int32_t offset = block_.ToOffset(added);
     *added = Record {record->notifyHead, -1, window};
     if (At(record->notifyHead) != nullptr)
@@ -52,7 +52,7 @@ void Registrations::Unlink(int32_t node, int32_t at)
     if (tree_.Node(node)->notifyHead == at)
         tree_.SetNotifyHead(node, entry->next);
     void* address = block_.ToAddress(at);
-    block_.Free(address);
+    change.Free(address);
 }
 
 void Registrations::Remove(int32_t node, uint32_t window)

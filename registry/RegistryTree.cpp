@@ -19,7 +19,7 @@ RegistryTree::RegistryTree(TShareMemManager& block)
 int32_t RegistryTree::CreateRoot()
 {
     TShareMemManager::Change change(block_);
-    auto* root = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
+    auto* root = static_cast<TRegistryNode*>(change.Allocate(sizeof(TRegistryNode)));
     *root = TRegistryNode {-1, -1, -1, 0, -1, -1, -1, -1, rkKey, -1};
     const int32_t offset = block_.ToOffset(root);
     SetName(offset, kDefaultRootName);
@@ -172,9 +172,9 @@ int32_t RegistryTree::CreateChild(int32_t parent, std::string_view name, bool so
         lastAsked_ = {-1, false};
     }
     const int32_t before = sorted ? InsertionPoint(parent, name) : -1;
-    auto* created = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
+    auto* created = static_cast<TRegistryNode*>(change.Allocate(sizeof(TRegistryNode)));
     const int32_t node = block_.ToOffset(created);
-    const int32_t storedName = block_.ToOffset(block_.AllocateText(name));
+    const int32_t storedName = block_.ToOffset(change.AllocateText(name));
     const TRegistryNode* owner = Node(parent);
     // Copies, not references: the record's fields are not aligned.
     const int32_t previous = before < 0 ? int32_t {owner->lastChild} : int32_t {Node(before)->previous};
@@ -207,10 +207,10 @@ bool RegistryTree::SetValue(int32_t node, std::string_view text)
     // The new text is stored before the old one goes, so that an exhausted
     // block leaves the old value in place.
     TShareMemManager::Change change(block_);
-    const int32_t stored = block_.ToOffset(block_.AllocateText(text));
+    const int32_t stored = block_.ToOffset(change.AllocateText(text));
     void* old = block_.ToAddress(record->value);
     SetLink(change, node, offsetof(TRegistryNode, value), stored);
-    block_.Free(old);
+    change.Free(old);
     return true;
 }
 
@@ -219,10 +219,10 @@ void RegistryTree::SetName(int32_t node, std::string_view name)
     if (name.size() > kMaxRegistryText)
         throw ERegistryError(Format(kNameTooLong, kMaxRegistryText));
     TShareMemManager::Change change(block_);
-    const int32_t stored = block_.ToOffset(block_.AllocateText(name));
+    const int32_t stored = block_.ToOffset(change.AllocateText(name));
     void* old = block_.ToAddress(Node(node)->name);
     SetLink(change, node, offsetof(TRegistryNode, name), stored);
-    block_.Free(old);
+    change.Free(old);
 }
 
 } // namespace norva

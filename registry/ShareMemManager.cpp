@@ -81,6 +81,9 @@ TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const 
         block_.SetRepair([this] { RollBackChange(); });
     }
     const auto attached = [&](platform::SharedBlock::Attach how, int liveUsers) {
+        Header& head = Head();
+        target_ = {Base(), Table(), &head.fragmentCount, &head.freeBytes, &head.highWaterMark};
+        journalArea_ = &Side().journal;
         if (how == platform::SharedBlock::Attach::Created) {
             Initialise(mapping, size);
             Head().userCount = liveUsers;
@@ -163,12 +166,7 @@ void TShareMemManager::EndChange(bool failed)
 
 void TShareMemManager::RollBackChange()
 {
-    Journal().RollBack({AsTarget(), satellite_ != nullptr ? satellite_->AsTarget() : ChangeJournal::Target {}});
-}
-
-void TShareMemManager::Change::Store(int32_t offset, const void* value, size_t size)
-{
-    manager_.Journal().Store(manager_.AsTarget(), manager_.journalTarget_, offset, value, size);
+    Journal().RollBack({target_, satellite_ != nullptr ? satellite_->target_ : ChangeJournal::Target {}});
 }
 
 TShareMemManager::Header& TShareMemManager::Head() const
@@ -191,13 +189,7 @@ TShareMemManager::SideArea& TShareMemManager::Side() const
 
 ChangeJournal TShareMemManager::Journal() const
 {
-    return ChangeJournal(lockOwner_->change_->unseen ? nullptr : &lockOwner_->Side().journal);
-}
-
-ChangeJournal::Target TShareMemManager::AsTarget() const
-{
-    Header& head = Head();
-    return {Base(), Table(), &head.fragmentCount, &head.freeBytes, &head.highWaterMark};
+    return ChangeJournal(lockOwner_->change_->unseen ? nullptr : lockOwner_->journalArea_);
 }
 
 // A block that was just created is all zeros already; touching the whole of
@@ -229,6 +221,47 @@ bool TShareMemManager::HeaderIsSound() const
 void* TShareMemManager::Allocate(int32_t n)
 {
     Change change(*this);
+    return change.Allocate(n);
+}
+
+void* TShareMemManager::AllocateText(std::string_view text)
+{
+    if (text.empty())
+        return nullptr;
+    Change change(*this);
+    return change.AllocateText(text);
+}
+
+void TShareMemManager::Free(void*& address)
+{
+    if (address == nullptr)
+        return;
+    Change change(*this);
+    change.Free(address);
+}
+
+void* TShareMemManager::Change::Allocate(int32_t n) { return manager_.AllocateStep(n); }
+
+void* TShareMemManager::Change::AllocateText(std::string_view text)
+{
+    if (text.empty())
+        return nullptr;
+    if (text.size() >= static_cast<size_t>(INT32_MAX))
+        manager_.RaiseExhausted(INT32_MAX);
+    // Bytes of a fragment that nothing links to yet need no undo.
+    void* address = manager_.AllocateStep(static_cast<int32_t>(text.size() + 1));
+    std::memcpy(address, text.data(), text.size());
+    return address;
+}
+
+void TShareMemManager::Change::Free(void*& address)
+{
+    if (address != nullptr)
+        manager_.FreeStep(address);
+}
+
+void* TShareMemManager::AllocateStep(int32_t n)
+{
     if (lockOwner_->change_->freed)
         throw std::logic_error("allocation after a free in one change");
     Header& head = Head();
@@ -256,7 +289,7 @@ void* TShareMemManager::Allocate(int32_t n)
     }
 
     const bool markRises = head.layoutMark == kHighWaterLayout && head.highWaterMark < place.last;
-    Journal().Insert(AsTarget(), journalTarget_, index, PackRange(place.first, place.last),
+    Journal().Insert(target_, journalTarget_, index, PackRange(place.first, place.last),
                      {count + 1, head.freeBytes - n, markRises ? place.last : head.highWaterMark});
     // Free bytes belong to nobody: a change that is undone need not put them back.
     char* address = DataStart() + place.first;
@@ -264,23 +297,8 @@ void* TShareMemManager::Allocate(int32_t n)
     return address;
 }
 
-void* TShareMemManager::AllocateText(std::string_view text)
+void TShareMemManager::FreeStep(void*& address)
 {
-    if (text.empty())
-        return nullptr;
-    if (text.size() >= static_cast<size_t>(INT32_MAX))
-        RaiseExhausted(INT32_MAX);
-    // Bytes of a fragment that nothing links to yet need no undo.
-    void* address = Allocate(static_cast<int32_t>(text.size() + 1));
-    std::memcpy(address, text.data(), text.size());
-    return address;
-}
-
-void TShareMemManager::Free(void*& address)
-{
-    if (address == nullptr)
-        return;
-    Change change(*this);
     Header& head = Head();
     const PackedRange* table = Table();
     const int32_t count = head.fragmentCount;
@@ -295,7 +313,7 @@ void TShareMemManager::Free(void*& address)
     state.zeroLater.push_back({this, gone});
     state.freed = true;
     const bool markFalls = head.layoutMark == kHighWaterLayout && gone.last == head.highWaterMark;
-    Journal().Remove(AsTarget(), journalTarget_, index,
+    Journal().Remove(target_, journalTarget_, index,
                      {count - 1, head.freeBytes + gone.last - gone.first + 1, markFalls ? gone.first - 1 : head.highWaterMark});
     address = nullptr;
 }

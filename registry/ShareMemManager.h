@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace norva {
 
@@ -73,13 +72,14 @@ public:
         template <typename T>
         void StoreAt(int32_t offset, T value)
         {
-            static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= 8);
-            Store(offset, &value, sizeof value);
+            manager_.Journal().Store(manager_.target_, manager_.journalTarget_, offset, value);
         }
+        // Allocate, AllocateText and Free of the manager, as steps of this change.
+        void* Allocate(int32_t n);
+        void* AllocateText(std::string_view text);
+        void Free(void*& address);
 
     private:
-        void Store(int32_t offset, const void* value, size_t size);
-
         Guard guard_;
         TShareMemManager& manager_;
         TShareMemManager& owner_;
@@ -138,7 +138,9 @@ private:
     PackedRange* Table() const;
     SideArea& Side() const;
     ChangeJournal Journal() const;
-    ChangeJournal::Target AsTarget() const;
+    // Requires: a change of this block is open.
+    void* AllocateStep(int32_t n);
+    void FreeStep(void*& address);
     void Initialise(const std::string& name, int32_t size);
     bool HeaderIsSound() const;
     void RollBackChange();
@@ -152,6 +154,10 @@ private:
     TShareMemManager* satellite_ = nullptr;
     // This block's name in the journal: 0 an owner, 1 a satellite.
     uint8_t journalTarget_;
+    // This block as the journal sees it, and the journal's place; they stay
+    // while the block is attached.
+    ChangeJournal::Target target_;
+    ChangeJournal::Area* journalArea_ = nullptr;
     std::unique_ptr<ChangeState> change_;
 };
 

@@ -93,16 +93,16 @@ TEST_F(ChangeJournalTest, StoresAreUndoneNewestFirst)
     ChangeJournal::Area area {};
     ChangeJournal journal(&area);
     const ChangeJournal::Target target {block};
-    journal.Store(target, 0, 2, "XY", 2);
-    journal.Store(target, 0, 3, "Z", 1);
-    journal.Store(target, 0, 0, "12345678", 8);
+    journal.Store(target, 0, 2, static_cast<uint16_t>('X' | 'Y' << 8));
+    journal.Store(target, 0, 3, 'Z');
+    journal.Store(target, 0, 0, static_cast<uint64_t>(0x3837363534333231));
     EXPECT_STREQ(block, "12345678");
     EXPECT_EQ(area.used, 3u);
     journal.RollBack({target, {}});
     EXPECT_STREQ(block, "abcdefgh");
     EXPECT_EQ(area.used, 0u);
 
-    journal.Store(target, 0, 0, "q", 1);
+    journal.Store(target, 0, 0, 'q');
     journal.Commit();
     journal.RollBack({target, {}});
     EXPECT_STREQ(block, "qbcdefgh");
