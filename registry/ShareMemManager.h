@@ -22,9 +22,9 @@ namespace norva {
 // again while it holds it.
 //
 // Every change of the block is crash-consistent: the header, the table and
-// the records are changed only inside a Change, through Store, Allocate and
-// Free, which log what they do (registry/ChangeJournal.h). A change that
-// leaves by an exception, or whose process dies, is undone whole.
+// the records are changed only inside a Change, through its StoreAt,
+// Allocate and Free, which log what they do (registry/ChangeJournal.h). A
+// change that leaves by an exception, or whose process dies, is undone whole.
 class TShareMemManager {
 public:
     // Runs with the lock held when this attach created the block, so that the
@@ -59,7 +59,7 @@ public:
     // undoes every step when it ends by an exception.
     // Requires: within one change, nothing is allocated after something was
     // freed (freed bytes are kept until the commit, so that an undo finds
-    // them whole).
+    // them whole); such an allocation raises std::logic_error.
     class Change {
     public:
         explicit Change(TShareMemManager& manager);
