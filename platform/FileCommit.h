@@ -16,6 +16,10 @@ bool ReplaceFile(const std::string& from, const std::string& to);
 // Gives an existing file a second name; fails when the name is taken or the
 // file system has no such links.
 bool LinkFile(const std::string& existing, const std::string& newName);
+// Gives the new file the old one's permission bits, owner and group, so that a
+// replacement keeps them. False when any of them could not be kept (another
+// owner's file may be given away by a privileged process only).
+bool CopyOwnerAndMode(const File& from, File& to);
 // True while the open file is the one that the path names.
 bool IsSameFile(const File& file, const std::string& path);
 

@@ -54,4 +54,14 @@ std::optional<uint64_t> FreeBytes(const std::string& path);
 // An absolute, lexically normalised form of the path (links are not resolved).
 std::string FullPath(const std::string& path);
 
+// The identity of a file as a path: absolute, with "." and ".." and every
+// symbolic link resolved as far as the path exists, letter case kept; the
+// part that does not exist yet is kept as it stands.
+std::string CanonicalPath(const std::string& path);
+
+// The file that a symbolic link leads to, following links of the last
+// component only (a relative target counts from the link's folder); the path
+// itself when it is no link, also when the link's target is missing.
+std::string LinkTarget(const std::string& path);
+
 } // namespace norva::platform

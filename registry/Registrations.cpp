@@ -2,6 +2,7 @@
 
 #include "platform/MessageEndpoint.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace norva {
@@ -31,35 +32,40 @@ void Registrations::Add(int32_t node, uint32_t window)
     TRegistryNode* record = tree_.Node(node);
     if (record == nullptr)
         return;
-    TShareMemManager::Guard guard(block_);
-    auto* added = static_cast<Record*>(block_.Allocate(sizeof(Record)));
+    TShareMemManager::Change change(block_);
+    auto* added = static_cast<Record*>(change.Allocate(sizeof(Record)));
     const int32_t offset = block_.ToOffset(added);
     *added = Record {record->notifyHead, -1, window};
-    if (Record* head = At(record->notifyHead))
-        head->previous = offset;
-    record->notifyHead = offset;
+    if (At(record->notifyHead) != nullptr)
+        change.StoreAt(record->notifyHead + static_cast<int32_t>(offsetof(Record, previous)), offset);
+    tree_.SetNotifyHead(node, offset);
+}
+
+void Registrations::Unlink(int32_t node, int32_t at)
+{
+    TShareMemManager::Change change(block_);
+    const Record* entry = At(at);
+    if (At(entry->previous) != nullptr)
+        change.StoreAt(entry->previous + static_cast<int32_t>(offsetof(Record, next)), entry->next);
+    if (At(entry->next) != nullptr)
+        change.StoreAt(entry->next + static_cast<int32_t>(offsetof(Record, previous)), entry->previous);
+    if (tree_.Node(node)->notifyHead == at)
+        tree_.SetNotifyHead(node, entry->next);
+    void* address = block_.ToAddress(at);
+    change.Free(address);
 }
 
 void Registrations::Remove(int32_t node, uint32_t window)
 {
-    TRegistryNode* record = tree_.Node(node);
+    const TRegistryNode* record = tree_.Node(node);
     if (record == nullptr)
         return;
     TShareMemManager::Guard guard(block_);
     int32_t steps = block_.FragmentCount();
     for (int32_t at = record->notifyHead; At(at) != nullptr && steps-- > 0;) {
-        Record* entry = At(at);
-        const int32_t next = entry->next;
-        if (entry->window == window) {
-            if (Record* previous = At(entry->previous))
-                previous->next = entry->next;
-            if (Record* following = At(entry->next))
-                following->previous = entry->previous;
-            if (record->notifyHead == at)
-                record->notifyHead = entry->next;
-            void* address = entry;
-            block_.Free(address);
-        }
+        const int32_t next = At(at)->next;
+        if (At(at)->window == window)
+            Unlink(node, at);
         at = next;
     }
 }

@@ -14,7 +14,8 @@ inline constexpr uint32_t kRegistryChangedMessage = 1319;
 // The registrations of a registry: for each node, the list of windows (here:
 // message endpoints) that want to hear of its changes, kept in the notify
 // block so that every process sees them. The caller holds the data block's
-// lock; these take the notify block's lock themselves.
+// lock, which the notify block shares (TShareMemManager's lock owner), so
+// that adding or dropping a registration is one change of both blocks.
 class Registrations {
 public:
     Registrations(RegistryTree& tree, TShareMemManager& notifyBlock) : tree_(tree), block_(notifyBlock) {}
@@ -29,6 +30,7 @@ public:
 private:
     struct Record;
     Record* At(int32_t offset) const;
+    void Unlink(int32_t node, int32_t at);
 
     RegistryTree& tree_;
     TShareMemManager& block_;

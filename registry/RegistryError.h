@@ -21,6 +21,9 @@ inline constexpr const char* kEmptyKeyName = "Реестр: Попытка со�
 inline constexpr const char* kBadKeyName = "Реестр: Недопустимое имя раздела '%s'.";
 inline constexpr const char* kBadKeyCharacters = "Реестр: Недопустимые символы в имени ключа '%s'.";
 inline constexpr const char* kBadKeyPath = "Реестр: Недопустимый ключ реестра '%s'.";
+// Texts longer than the registry file can hold are refused before they are stored.
+inline constexpr const char* kNameTooLong = "Реестр: Имя раздела длиннее %zu символов";
+inline constexpr const char* kValueTooLong = "Реестр: Значение '%s' длиннее %zu символов";
 inline constexpr const char* kKeyWithoutName = "Испорченный ключ (нет заголовка)";
 // A value operation with no key open, or links in the shared tree that lead nowhere.
 inline constexpr const char* kNoCurrentKey = "Реестр: Нет открытого ключа";

@@ -85,6 +85,14 @@ void KeepBackup(const std::string& path, const std::string& backup, bool existed
         MakeBackup(path, backup);
 }
 
+// The form the file's own folder and owner leave when no fresh file can take
+// its place: the bytes go over the old ones and the rest is cut off.
+bool WriteInPlace(File& file, std::string_view image)
+{
+    return file.Seek(0) && file.Write(image.data(), image.size()) == static_cast<int64_t>(image.size())
+        && file.Truncate() && platform::SyncFile(file);
+}
+
 } // namespace
 
 std::string BackupName(const std::string& path)
@@ -95,28 +103,46 @@ std::string BackupName(const std::string& path)
     return (hasExtension ? path.substr(0, dot) : path) + ".bkp";
 }
 
-bool WriteRegistryFile(const std::string& path, std::string_view image, int lockWaitMs)
+bool WriteRegistryFile(const std::string& path, std::string_view image, int lockWaitMs, const ImageAge& age)
 {
-    const bool existed = platform::FileExists(path);
-    if (const auto attributes = platform::GetAttributes(path); attributes && (*attributes & platform::faReadOnly))
-        platform::SetAttributes(path, *attributes & ~platform::faReadOnly);
+    const std::string target = platform::LinkTarget(path);
+    const bool existed = platform::FileExists(target);
+    if (const auto attributes = platform::GetAttributes(target); attributes && (*attributes & platform::faReadOnly))
+        platform::SetAttributes(target, *attributes & ~platform::faReadOnly);
 
-    File locked = LockFile(path, lockWaitMs);
+    File locked = LockFile(target, lockWaitMs);
     if (!locked.IsOpen())
         return false;
-
-    const std::string temporary = path + ".~~~";
-    File fresh = File::Open(temporary, OpenMode::CreateTruncate);
-    bool written = fresh.IsOpen() && fresh.Write(image.data(), image.size()) == static_cast<int64_t>(image.size())
-        && platform::SyncFile(fresh);
-    fresh.Close();
-    if (written) {
-        // A file that was empty when we came was made by us just now to hold the lock.
-        KeepBackup(path, BackupName(path), existed && locked.Size() > 0);
-        written = platform::ReplaceFile(temporary, path);
+    if (age.superseded && age.superseded()) {
+        platform::UnlockFirstByte(locked);
+        return true;
     }
-    if (!written)
-        platform::RemoveFile(temporary);
+    if (age.claim)
+        age.claim();
+    // A file that was empty when we came was made by us just now to hold the lock.
+    const bool keepBackup = existed && locked.Size() > 0;
+    const std::string temporary = target + ".~~~";
+    File fresh = File::Open(temporary, OpenMode::CreateTruncate);
+    bool written = false;
+    if (fresh.IsOpen() && platform::CopyOwnerAndMode(locked, fresh)) {
+        written = fresh.Write(image.data(), image.size()) == static_cast<int64_t>(image.size())
+            && platform::SyncFile(fresh);
+        fresh.Close();
+        if (written) {
+            KeepBackup(target, BackupName(target), keepBackup);
+            written = platform::ReplaceFile(temporary, target);
+        }
+        if (!written)
+            platform::RemoveFile(temporary);
+    } else {
+        if (fresh.IsOpen()) {
+            fresh.Close();
+            platform::RemoveFile(temporary);
+        }
+        written = WriteInPlace(locked, image);
+    }
+    if (!written && age.unclaim)
+        age.unclaim();
     platform::UnlockFirstByte(locked);
     return written;
 }

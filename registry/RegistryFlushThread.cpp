@@ -5,24 +5,41 @@
 #include "registry/RegistryImage.h"
 #include "registry/RegistryTree.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace norva {
 
 namespace {
 
-bool Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& fileName)
+void Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& fileName, FlushTracker& tracker,
+         bool& imageTaken)
 {
     std::string image;
+    uint64_t generation = 0;
     {
         // The image is taken at normal priority: a thread that holds the
         // block's lock must not wait behind every busy process on the machine
         // while other users of the registry wait for the lock.
         TShareMemManager::Guard guard(*dataBlock);
         WriteImage(RegistryTree(*dataBlock), image);
+        generation = dataBlock->NextImageGeneration();
     }
+    {
+        std::lock_guard lock(tracker.mutex);
+        tracker.newest = std::max(tracker.newest, generation);
+    }
+    imageTaken = true;
     platform::LowerCurrentThreadToIdle();
-    return WriteRegistryFile(fileName, image);
+    // Only the holder of the file's lock touches the written generation.
+    uint64_t before = 0;
+    const ImageAge age {[&] { return dataBlock->WrittenImageGeneration() >= generation; },
+                        [&] {
+                            before = dataBlock->WrittenImageGeneration();
+                            dataBlock->SetWrittenImageGeneration(generation);
+                        },
+                        [&] { dataBlock->SetWrittenImageGeneration(before); }};
+    WriteRegistryFile(fileName, image, kFlushLockWaitMs, age);
 }
 
 } // namespace
@@ -36,16 +53,16 @@ void TRegistryFlushThread::Start(std::shared_ptr<TShareMemManager> dataBlock, st
     }
     try {
         std::thread([dataBlock = std::move(dataBlock), fileName = std::move(fileName), tracker]() mutable {
-            bool written = false;
+            bool imageTaken = false;
             try {
-                written = Run(dataBlock, fileName);
+                Run(dataBlock, fileName, *tracker, imageTaken);
             } catch (...) {
                 // A flush has no one to report to; the file simply stays as it was.
             }
             dataBlock.reset();
             std::lock_guard lock(tracker->mutex);
             --tracker->running;
-            tracker->failed += written ? 0 : 1;
+            tracker->lostImage = tracker->lostImage || !imageTaken;
             tracker->finished.notify_all();
         }).detach();
     } catch (...) {
@@ -55,10 +72,12 @@ void TRegistryFlushThread::Start(std::shared_ptr<TShareMemManager> dataBlock, st
     }
 }
 
-bool TRegistryFlushThread::WaitFor(FlushTracker& tracker, std::chrono::milliseconds limit)
+bool TRegistryFlushThread::WaitFor(FlushTracker& tracker, const TShareMemManager& dataBlock,
+                                   std::chrono::milliseconds limit)
 {
     std::unique_lock lock(tracker.mutex);
-    return tracker.finished.wait_for(lock, limit, [&] { return tracker.running == 0; }) && tracker.failed == 0;
+    return tracker.finished.wait_for(lock, limit, [&] { return tracker.running == 0; }) && !tracker.lostImage
+        && dataBlock.WrittenImageGeneration() >= tracker.newest;
 }
 
 } // namespace norva

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,21 +17,27 @@ struct FlushTracker {
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;
-    // Flushes that ended without writing the file.
-    int failed = 0;
+    // The generation of the newest image that a flush of this object took.
+    uint64_t newest = 0;
+    // A flush ended before it could take its image.
+    bool lostImage = false;
 };
 
 // Writes the registry's tree to its file on a thread of its own, at idle
 // priority once the image is taken. The image is taken under the data block's
-// lock, so it is the tree between two changes; the block stays attached until
-// the thread is done.
-// A flush that fails reports nothing: the file keeps what it had.
+// lock, so it is the tree between two changes, and gets the block's next image
+// generation; under the file's lock, an image older than the one the file
+// holds is not written, so flushes that overtake each other never put an
+// older tree over a newer one. The block stays attached until the thread is
+// done. A flush that fails reports nothing: the file keeps what it had.
 class TRegistryFlushThread {
 public:
     static void Start(std::shared_ptr<TShareMemManager> dataBlock, std::string fileName,
                       std::shared_ptr<FlushTracker> tracker);
-    // True when every flush of the tracker ended within the time and wrote its file.
-    static bool WaitFor(FlushTracker& tracker, std::chrono::milliseconds limit);
+    // Waits up to the limit for every flush of the tracker to end. True when
+    // they ended and the newest image that they took reached the file, or a
+    // newer one did (from any process).
+    static bool WaitFor(FlushTracker& tracker, const TShareMemManager& dataBlock, std::chrono::milliseconds limit);
 };
 
 } // namespace norva

@@ -17,7 +17,6 @@ constexpr std::string_view kVersionTag = "NSSR-1.0";
 static_assert(kSignature.size() == 84);
 // The first five bytes of the signature may hold anything.
 constexpr size_t kFreeSignatureBytes = 5;
-constexpr int32_t kMaxTextLength = 1024;
 
 void PutInt(std::string& out, int32_t value)
 {
@@ -52,7 +51,7 @@ public:
     std::string_view Text()
     {
         const int32_t length = Int();
-        if (length < 0 || length > kMaxTextLength)
+        if (length < 0 || static_cast<size_t>(length) > kMaxRegistryText)
             Damaged();
         const std::string_view text = Take(static_cast<size_t>(length));
         if (text.find('\0') != std::string_view::npos)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace norva {
 inline constexpr std::string_view kDefaultRootName = "\xcd\xee\xf0\xe2\xe0-\xd1\xee\xf4\xf2"; // Норва-Софт
 inline constexpr std::string_view kDefaultValueName =
     "(\xcf\xee \xf3\xec\xee\xeb\xf7\xe0\xed\xe8\xfe)"; // (По умолчанию)
+
+// The longest name or value text that the registry file can hold, in bytes.
+inline constexpr size_t kMaxRegistryText = 1024;
 
 // True when every byte is one that key paths and node names may use.
 bool HasOnlyAllowedCharacters(std::string_view name);

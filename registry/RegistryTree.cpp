@@ -6,6 +6,7 @@
 #include "registry/RegistryError.h"
 #include "registry/RegistryNames.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace norva {
@@ -17,7 +18,8 @@ RegistryTree::RegistryTree(TShareMemManager& block)
 
 int32_t RegistryTree::CreateRoot()
 {
-    auto* root = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
+    TShareMemManager::Change change(block_);
+    auto* root = static_cast<TRegistryNode*>(change.Allocate(sizeof(TRegistryNode)));
     *root = TRegistryNode {-1, -1, -1, 0, -1, -1, -1, -1, rkKey, -1};
     const int32_t offset = block_.ToOffset(root);
     SetName(offset, kDefaultRootName);
@@ -91,85 +93,136 @@ int32_t RegistryTree::FindChild(int32_t parent, std::string_view name) const
     return -1;
 }
 
+void RegistryTree::SetLink(TShareMemManager::Change& change, int32_t node, size_t field, int32_t value)
+{
+    change.StoreAt(node + static_cast<int32_t>(field), value);
+}
+
+void RegistryTree::SetKind(int32_t node, uint8_t kind)
+{
+    if (Node(node) == nullptr)
+        throw ERegistryError(kDamagedTree);
+    TShareMemManager::Change change(block_);
+    change.StoreAt(node + static_cast<int32_t>(offsetof(TRegistryNode, kind)), kind);
+}
+
+void RegistryTree::SetNotifyHead(int32_t node, int32_t head)
+{
+    if (Node(node) == nullptr)
+        throw ERegistryError(kDamagedTree);
+    TShareMemManager::Change change(block_);
+    SetLink(change, node, offsetof(TRegistryNode, notifyHead), head);
+}
+
+bool RegistryTree::IsOrdered(int32_t parent)
+{
+    // Children mostly come to one parent in a row.
+    if (parent == lastAsked_.first)
+        return lastAsked_.second;
+    if (const auto known = ordered_.find(parent); known != ordered_.end()) {
+        lastAsked_ = *known;
+        return known->second;
+    }
+    bool ordered = true;
+    bool first = true;
+    int32_t steps = block_.FragmentCount();
+    std::string_view previous;
+    for (int32_t child = Node(parent)->firstChild; ordered && Node(child) != nullptr && steps-- > 0;
+         child = Node(child)->next) {
+        if (Node(child)->name < 0)
+            continue;
+        ordered = first || RegistryCompare(previous, Name(child)) <= 0;
+        previous = Name(child);
+        first = false;
+    }
+    ordered_.emplace(parent, ordered);
+    lastAsked_ = {parent, ordered};
+    return ordered;
+}
+
+int32_t RegistryTree::InsertionPoint(int32_t parent, std::string_view name)
+{
+    // Names mostly arrive in order, so a name above the last child of an
+    // ordered list goes to the end without a walk.
+    const TRegistryNode* owner = Node(parent);
+    const TRegistryNode* last = Node(owner->lastChild);
+    if (last == nullptr || (last->name >= 0 && RegistryCompare(Name(owner->lastChild), name) <= 0 && IsOrdered(parent)))
+        return -1;
+    int32_t steps = block_.FragmentCount();
+    for (int32_t child = owner->firstChild; Node(child) != nullptr && steps-- > 0; child = Node(child)->next)
+        if (Node(child)->name >= 0 && RegistryCompare(Name(child), name) > 0)
+            return child;
+    return -1;
+}
+
 int32_t RegistryTree::CreateChild(int32_t parent, std::string_view name, bool sorted)
 {
     if (name.empty())
         throw ERegistryError(kEmptyKeyName);
     if (!HasOnlyAllowedCharacters(name))
         throw ERegistryError(Format(kBadKeyName, Cp1251ToUtf8(name).c_str()));
+    if (name.size() > kMaxRegistryText)
+        throw ERegistryError(Format(kNameTooLong, kMaxRegistryText));
     if (Node(parent) == nullptr)
         throw ERegistryError(kDamagedTree);
 
-    auto* created = static_cast<TRegistryNode*>(block_.Allocate(sizeof(TRegistryNode)));
+    TShareMemManager::Change change(block_);
+    if (!sorted && !ordered_.empty()) {
+        ordered_.erase(parent);
+        lastAsked_ = {-1, false};
+    }
+    const int32_t before = sorted ? InsertionPoint(parent, name) : -1;
+    auto* created = static_cast<TRegistryNode*>(change.Allocate(sizeof(TRegistryNode)));
     const int32_t node = block_.ToOffset(created);
-    *created = TRegistryNode {parent, -1, -1, 0, -1, -1, -1, -1, rkKey, -1};
-    try {
-        SetName(node, name);
-    } catch (...) {
-        void* address = created;
-        block_.Free(address);
-        throw;
-    }
+    const int32_t storedName = block_.ToOffset(change.AllocateText(name));
+    const TRegistryNode* owner = Node(parent);
+    // Copies, not references: the record's fields are not aligned.
+    const int32_t previous = before < 0 ? int32_t {owner->lastChild} : int32_t {Node(before)->previous};
+    // The new node is part of this change: it needs no undo of its own.
+    *created = TRegistryNode {parent, before, previous, 0, -1, -1, storedName, -1, rkKey, -1};
 
-    TRegistryNode* owner = Node(parent);
-    ++owner->childCount;
-    int32_t before = -1;
-    // Names mostly arrive in order, so a name above the last child is appended
-    // without walking the list.
-    if (sorted && Node(owner->lastChild) != nullptr && RegistryCompare(Name(owner->lastChild), name) > 0) {
-        int32_t steps = block_.FragmentCount();
-        for (int32_t child = owner->firstChild; Node(child) != nullptr && steps-- > 0; child = Node(child)->next) {
-            if (Node(child)->name >= 0 && RegistryCompare(Name(child), name) > 0) {
-                before = child;
-                break;
-            }
-        }
-    }
-    if (before < 0) {
-        created->previous = owner->lastChild;
-        if (TRegistryNode* last = Node(owner->lastChild))
-            last->next = node;
-        else
-            owner->firstChild = node;
-        owner->lastChild = node;
-    } else {
-        TRegistryNode* next = Node(before);
-        created->next = before;
-        created->previous = next->previous;
-        if (TRegistryNode* previous = Node(next->previous))
-            previous->next = node;
-        else
-            owner->firstChild = node;
-        next->previous = node;
-    }
+    SetLink(change, parent, offsetof(TRegistryNode, childCount), owner->childCount + 1);
+    if (Node(previous) != nullptr)
+        SetLink(change, previous, offsetof(TRegistryNode, next), node);
+    else
+        SetLink(change, parent, offsetof(TRegistryNode, firstChild), node);
+    if (before >= 0)
+        SetLink(change, before, offsetof(TRegistryNode, previous), node);
+    else
+        SetLink(change, parent, offsetof(TRegistryNode, lastChild), node);
     return node;
 }
 
 bool RegistryTree::SetValue(int32_t node, std::string_view text)
 {
-    TRegistryNode* record = Node(node);
+    const TRegistryNode* record = Node(node);
     if (record == nullptr)
         throw ERegistryError(kDamagedTree);
     if (record->value >= 0 && RegistryCompare(Value(node), text) == 0)
         return false;
     if (record->value < 0 && text.empty())
         return false;
+    if (text.size() > kMaxRegistryText)
+        throw ERegistryError(Format(kValueTooLong, Cp1251ToUtf8(Name(node)).c_str(), kMaxRegistryText));
     // The new text is stored before the old one goes, so that an exhausted
     // block leaves the old value in place.
-    const int32_t stored = block_.ToOffset(block_.AllocateText(text));
+    TShareMemManager::Change change(block_);
+    const int32_t stored = block_.ToOffset(change.AllocateText(text));
     void* old = block_.ToAddress(record->value);
-    record->value = stored;
-    block_.Free(old);
+    SetLink(change, node, offsetof(TRegistryNode, value), stored);
+    change.Free(old);
     return true;
 }
 
 void RegistryTree::SetName(int32_t node, std::string_view name)
 {
-    const int32_t stored = block_.ToOffset(block_.AllocateText(name));
-    TRegistryNode* record = Node(node);
-    void* old = block_.ToAddress(record->name);
-    record->name = stored;
-    block_.Free(old);
+    if (name.size() > kMaxRegistryText)
+        throw ERegistryError(Format(kNameTooLong, kMaxRegistryText));
+    TShareMemManager::Change change(block_);
+    const int32_t stored = block_.ToOffset(change.AllocateText(name));
+    void* old = block_.ToAddress(Node(node)->name);
+    SetLink(change, node, offsetof(TRegistryNode, name), stored);
+    change.Free(old);
 }
 
 } // namespace norva

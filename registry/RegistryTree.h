@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace norva {
 
@@ -31,7 +33,9 @@ static_assert(sizeof(TRegistryNode) == 37);
 // The tree of keys and values inside a data block. Nodes are named by their
 // offsets; texts are Windows-1251 bytes. A link that leads outside the block
 // is treated as none, so a damaged block yields missing nodes, not wild reads.
-// The caller holds the block's lock around each operation.
+// The caller holds the block's lock around each operation. Each change of the
+// tree is one change of the block (TShareMemManager::Change): a failure or a
+// crash half way leaves the tree as it was before the call.
 class RegistryTree {
 public:
     explicit RegistryTree(TShareMemManager& block);
@@ -50,18 +54,33 @@ public:
     // The default value name (or an empty one) yields the parent itself; -1
     // when there is no such child.
     int32_t FindChild(int32_t parent, std::string_view name) const;
-    // Checks the name, then links the new node at the end or at its sorted place.
+    // Checks the name, then links the new node at the end or before the
+    // first child whose name compares greater.
     int32_t CreateChild(int32_t parent, std::string_view name, bool sorted);
-    // Replaces the value text; false when it compares equal and nothing changed.
+    // Replaces the value text; false when it compares equal and nothing
+    // changed. A text longer than the file can hold is refused.
     bool SetValue(int32_t node, std::string_view text);
     void SetName(int32_t node, std::string_view name);
+    void SetKind(int32_t node, uint8_t kind);
+    // The head of the node's registrations, an offset in the notify block.
+    void SetNotifyHead(int32_t node, int32_t head);
 
     TShareMemManager& Block() const { return block_; }
 
 private:
     std::string_view TextAt(int32_t offset) const;
+    static void SetLink(TShareMemManager::Change& change, int32_t node, size_t field, int32_t value);
+    // The child that a sorted insertion of the name goes before; -1 for the end.
+    int32_t InsertionPoint(int32_t parent, std::string_view name);
+    bool IsOrdered(int32_t parent);
 
     TShareMemManager& block_;
+    // Whether a parent's children are in name order. Only the file's loader
+    // appends out of order, and only into a block that nobody else sees yet;
+    // sorted insertion keeps an ordered list ordered and an unordered one
+    // unordered, so the answer for a node never changes once known.
+    std::unordered_map<int32_t, bool> ordered_;
+    std::pair<int32_t, bool> lastAsked_ {-1, false};
     // The block's layout does not change while it is attached; lookups are hot.
     char* base_;
     int32_t dataOffset_;

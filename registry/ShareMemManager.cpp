@@ -5,8 +5,13 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace norva {
 
@@ -44,24 +49,59 @@ constexpr int32_t kMinimumSize = 4 * (40 + 8);
 
 } // namespace
 
-TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const FirstUserInit& init)
-    : block_(MappingName(name))
+// The side area beside the block, outside its shared layout.
+struct TShareMemManager::SideArea {
+    ChangeJournal::Area journal;
+    uint64_t imagesTaken;
+    uint64_t imageWritten;
+};
+
+// What this process knows of the change it has open; kept by the lock's owner.
+struct TShareMemManager::ChangeState {
+    int depth = 0;
+    int uncaughtAtStart = 0;
+    bool freed = false;
+    // The creator fills a block that nobody else sees yet and that a crash
+    // discards whole: its changes need no undo record.
+    bool unseen = false;
+    // Freed fragments keep their bytes until the change commits.
+    std::vector<std::pair<TShareMemManager*, Range>> zeroLater;
+};
+
+TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const FirstUserInit& init,
+                                   TShareMemManager* lockOwner)
+    : block_(MappingName(name)), lockOwner_(lockOwner != nullptr ? lockOwner : this),
+      journalTarget_(lockOwner != nullptr ? 1 : 0)
 {
     const std::string mapping = MappingName(name);
     if (size < kMinimumSize)
         throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
-    const auto attached = [&](platform::SharedBlock::Attach how) {
+    if (lockOwner_ == this) {
+        change_ = std::make_unique<ChangeState>();
+        block_.SetRepair([this] { RollBackChange(); });
+    }
+    const auto attached = [&](platform::SharedBlock::Attach how, int liveUsers) {
+        Header& head = Head();
+        target_ = {Base(), Table(), &head.fragmentCount, &head.freeBytes, &head.highWaterMark};
+        journalArea_ = &Side().journal;
         if (how == platform::SharedBlock::Attach::Created) {
             Initialise(mapping, size);
-            ++Head().userCount;
-            if (init)
+            Head().userCount = liveUsers;
+            if (init) {
+                ChangeState* state = lockOwner_->change_.get();
+                state->unseen = lockOwner_ == this;
+                const struct Seen {
+                    ChangeState* state;
+                    ~Seen() { state->unseen = false; }
+                } seen {state};
                 init(*this);
+            }
             return;
         }
         // Another process wrote this header; trust no size that does not fit the mapping.
         if (!HeaderIsSound())
             throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
-        ++Head().userCount;
+        Head().userCount = liveUsers;
     };
     switch (block_.AttachBlock(static_cast<size_t>(size), attached)) {
     case platform::SharedBlock::Attach::OpenFailed:
@@ -72,20 +112,62 @@ TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const 
     case platform::SharedBlock::Attach::Joined:
         break;
     }
+    if (lockOwner_ != this) {
+        Guard guard(*lockOwner_);
+        lockOwner_->satellite_ = this;
+    }
 }
 
 TShareMemManager::~TShareMemManager()
 {
-    block_.Detach([this] { --Head().userCount; });
+    if (lockOwner_ != this && lockOwner_->block_.Lock()) {
+        lockOwner_->satellite_ = nullptr;
+        lockOwner_->block_.Unlock();
+    }
+    block_.Detach([this](int liveUsers) { Head().userCount = liveUsers; });
 }
 
-TShareMemManager::Guard::Guard(TShareMemManager& manager) : manager_(manager)
+TShareMemManager::Guard::Guard(TShareMemManager& manager) : owner_(*manager.lockOwner_)
 {
-    if (!manager_.block_.Lock())
-        throw Exception(Format(kCannotOpenSharedMemory, manager_.ManagerName().c_str()));
+    if (!owner_.block_.Lock())
+        throw Exception(Format(kCannotOpenSharedMemory, manager.ManagerName().c_str()));
 }
 
-TShareMemManager::Guard::~Guard() { manager_.block_.Unlock(); }
+TShareMemManager::Guard::~Guard() { owner_.block_.Unlock(); }
+
+TShareMemManager::Change::Change(TShareMemManager& manager)
+    : guard_(manager), manager_(manager), owner_(*manager.lockOwner_)
+{
+    ChangeState& state = *owner_.change_;
+    if (state.depth++ == 0)
+        state.uncaughtAtStart = std::uncaught_exceptions();
+}
+
+TShareMemManager::Change::~Change()
+{
+    ChangeState& state = *owner_.change_;
+    if (--state.depth == 0)
+        owner_.EndChange(std::uncaught_exceptions() > state.uncaughtAtStart);
+}
+
+void TShareMemManager::EndChange(bool failed)
+{
+    ChangeState& state = *change_;
+    if (failed) {
+        RollBackChange();
+    } else {
+        Journal().Commit();
+        for (const auto& [block, range] : state.zeroLater)
+            std::memset(block->DataStart() + range.first, 0, static_cast<size_t>(range.last - range.first + 1));
+    }
+    state.zeroLater.clear();
+    state.freed = false;
+}
+
+void TShareMemManager::RollBackChange()
+{
+    Journal().RollBack({target_, satellite_ != nullptr ? satellite_->target_ : ChangeJournal::Target {}});
+}
 
 TShareMemManager::Header& TShareMemManager::Head() const
 {
@@ -97,9 +179,17 @@ TShareMemManager::Header& TShareMemManager::Head() const
     return *static_cast<Header*>(block_.Address());
 }
 
-TShareMemManager::Range* TShareMemManager::Table() const
+PackedRange* TShareMemManager::Table() const { return reinterpret_cast<PackedRange*>(Base() + sizeof(Header)); }
+
+TShareMemManager::SideArea& TShareMemManager::Side() const
 {
-    return reinterpret_cast<Range*>(Base() + sizeof(Header));
+    static_assert(sizeof(SideArea) <= platform::SharedBlock::kSideAreaSize);
+    return *static_cast<SideArea*>(block_.SideArea());
+}
+
+ChangeJournal TShareMemManager::Journal() const
+{
+    return ChangeJournal(lockOwner_->change_->unseen ? nullptr : lockOwner_->journalArea_);
 }
 
 // A block that was just created is all zeros already; touching the whole of
@@ -130,9 +220,52 @@ bool TShareMemManager::HeaderIsSound() const
 
 void* TShareMemManager::Allocate(int32_t n)
 {
-    Guard guard(*this);
+    Change change(*this);
+    return change.Allocate(n);
+}
+
+void* TShareMemManager::AllocateText(std::string_view text)
+{
+    if (text.empty())
+        return nullptr;
+    Change change(*this);
+    return change.AllocateText(text);
+}
+
+void TShareMemManager::Free(void*& address)
+{
+    if (address == nullptr)
+        return;
+    Change change(*this);
+    change.Free(address);
+}
+
+void* TShareMemManager::Change::Allocate(int32_t n) { return manager_.AllocateStep(n); }
+
+void* TShareMemManager::Change::AllocateText(std::string_view text)
+{
+    if (text.empty())
+        return nullptr;
+    if (text.size() >= static_cast<size_t>(INT32_MAX))
+        manager_.RaiseExhausted(INT32_MAX);
+    // Bytes of a fragment that nothing links to yet need no undo.
+    void* address = manager_.AllocateStep(static_cast<int32_t>(text.size() + 1));
+    std::memcpy(address, text.data(), text.size());
+    return address;
+}
+
+void TShareMemManager::Change::Free(void*& address)
+{
+    if (address != nullptr)
+        manager_.FreeStep(address);
+}
+
+void* TShareMemManager::AllocateStep(int32_t n)
+{
+    if (lockOwner_->change_->freed)
+        throw std::logic_error("allocation after a free in one change");
     Header& head = Head();
-    Range* table = Table();
+    const PackedRange* table = Table();
     const int32_t count = head.fragmentCount;
     const int32_t dataSize = head.totalSize - head.dataOffset;
     if (n <= 0 || count >= head.capacity)
@@ -146,57 +279,42 @@ void* TShareMemManager::Allocate(int32_t n)
         int64_t first = 0;
         index = 0;
         for (; index < count; ++index) {
-            if (table[index].first > first + n - 1)
+            if (FirstOf(table[index]) > first + n - 1)
                 break;
-            first = static_cast<int64_t>(table[index].last) + 1;
+            first = static_cast<int64_t>(LastOf(table[index])) + 1;
         }
         if (first + n - 1 >= dataSize)
             RaiseExhausted(n);
         place = {static_cast<int32_t>(first), static_cast<int32_t>(first + n - 1)};
     }
 
-    std::memmove(table + index + 1, table + index, sizeof(Range) * static_cast<size_t>(count - index));
-    table[index] = place;
-    ++head.fragmentCount;
-    head.freeBytes -= n;
-    if (head.layoutMark == kHighWaterLayout && head.highWaterMark < place.last)
-        head.highWaterMark = place.last;
+    const bool markRises = head.layoutMark == kHighWaterLayout && head.highWaterMark < place.last;
+    Journal().Insert(target_, journalTarget_, index, PackRange(place.first, place.last),
+                     {count + 1, head.freeBytes - n, markRises ? place.last : head.highWaterMark});
+    // Free bytes belong to nobody: a change that is undone need not put them back.
     char* address = DataStart() + place.first;
     std::memset(address, 0, static_cast<size_t>(n));
     return address;
 }
 
-void* TShareMemManager::AllocateText(std::string_view text)
+void TShareMemManager::FreeStep(void*& address)
 {
-    if (text.empty())
-        return nullptr;
-    if (text.size() >= static_cast<size_t>(INT32_MAX))
-        RaiseExhausted(INT32_MAX);
-    void* address = Allocate(static_cast<int32_t>(text.size() + 1));
-    std::memcpy(address, text.data(), text.size());
-    return address;
-}
-
-void TShareMemManager::Free(void*& address)
-{
-    if (address == nullptr)
-        return;
-    Guard guard(*this);
     Header& head = Head();
-    Range* table = Table();
+    const PackedRange* table = Table();
+    const int32_t count = head.fragmentCount;
     const int64_t offset = static_cast<char*>(address) - DataStart();
     int32_t index = 0;
-    while (index < head.fragmentCount && table[index].first < offset)
+    while (index < count && FirstOf(table[index]) < offset)
         ++index;
-    if (index >= head.fragmentCount || table[index].first != offset)
+    if (index >= count || FirstOf(table[index]) != offset)
         return;
-    const Range gone = table[index];
-    std::memmove(table + index, table + index + 1, sizeof(Range) * static_cast<size_t>(head.fragmentCount - index - 1));
-    --head.fragmentCount;
-    head.freeBytes += gone.last - gone.first + 1;
-    if (head.layoutMark == kHighWaterLayout && gone.last == head.highWaterMark)
-        head.highWaterMark = gone.first - 1;
-    std::memset(DataStart() + gone.first, 0, static_cast<size_t>(gone.last - gone.first + 1));
+    const Range gone {FirstOf(table[index]), LastOf(table[index])};
+    ChangeState& state = *lockOwner_->change_;
+    state.zeroLater.push_back({this, gone});
+    state.freed = true;
+    const bool markFalls = head.layoutMark == kHighWaterLayout && gone.last == head.highWaterMark;
+    Journal().Remove(target_, journalTarget_, index,
+                     {count - 1, head.freeBytes + gone.last - gone.first + 1, markFalls ? gone.first - 1 : head.highWaterMark});
     address = nullptr;
 }
 
@@ -234,13 +352,28 @@ int32_t TShareMemManager::HighWaterMark() const { return Head().highWaterMark; }
 int32_t TShareMemManager::LargestFreeRun() const
 {
     const Header& head = Head();
-    const Range* table = Table();
+    const PackedRange* table = Table();
     if (head.fragmentCount == 0)
         return head.freeBytes;
-    int32_t largest = table[0].first;
+    int32_t largest = FirstOf(table[0]);
     for (int32_t i = 1; i < head.fragmentCount; ++i)
-        largest = std::max(largest, table[i].first - table[i - 1].last - 1);
-    return std::max(largest, head.totalSize - head.dataOffset - table[head.fragmentCount - 1].last - 1);
+        largest = std::max(largest, FirstOf(table[i]) - LastOf(table[i - 1]) - 1);
+    return std::max(largest, head.totalSize - head.dataOffset - LastOf(table[head.fragmentCount - 1]) - 1);
+}
+
+uint64_t TShareMemManager::NextImageGeneration()
+{
+    return std::atomic_ref<uint64_t>(Side().imagesTaken).fetch_add(1) + 1;
+}
+
+uint64_t TShareMemManager::WrittenImageGeneration() const
+{
+    return std::atomic_ref<uint64_t>(Side().imageWritten).load();
+}
+
+void TShareMemManager::SetWrittenImageGeneration(uint64_t generation)
+{
+    std::atomic_ref<uint64_t>(Side().imageWritten).store(generation);
 }
 
 void TShareMemManager::RaiseExhausted(int32_t n) const

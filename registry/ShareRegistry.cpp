@@ -15,8 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace norva {
 
@@ -27,14 +25,6 @@ using platform::OpenMode;
 
 // Flushes still running when the registry goes get this long to finish.
 constexpr std::chrono::milliseconds kFlushWait {3000};
-
-std::string MappingName(const std::string& fileName)
-{
-    std::string upper;
-    icu::UnicodeString::fromUTF8(fileName).toUpper(icu::Locale("ru")).toUTF8String(upper);
-    std::replace(upper.begin(), upper.end(), '\\', '/');
-    return upper;
-}
 
 std::string ReadWholeFile(const std::string& path)
 {
@@ -103,35 +93,48 @@ int32_t WalkKeyPath(const RegistryTree& tree, std::string_view normal,
 
 } // namespace
 
+// The data block and its notify block. The notify block shares the data
+// block's lock and change journal, since its registration lists hang off the
+// data block's nodes; it is attached second and leaves first.
+struct RegistryBlocks {
+    std::unique_ptr<TShareMemManager> data;
+    std::unique_ptr<TShareMemManager> notify;
+};
+
 TShareRegistry::TShareRegistry(const std::string& fileName, int32_t size)
-    : fileName_(fileName), flushes_(std::make_shared<FlushTracker>())
+    : fileName_(fileName), flushes_(std::make_shared<FlushTracker>()), blocks_(std::make_shared<RegistryBlocks>())
 {
-    const std::string mapping = MappingName(fileName);
-    previousHook_ = InstallMessageHook([this](const platform::EndpointMessage& message) { return OnMessage(message); });
+    // The file's identity on this system: names that differ only in letter
+    // case are different files here.
+    const std::string mapping = platform::CanonicalPath(fileName);
+    hook_ = InstallMessageHook([this](const platform::EndpointMessage& message) { return OnMessage(message); });
     try {
-        notifyBlock_ = std::make_unique<TShareMemManager>(mapping + " -=- Notify", size / 32);
-        dataBlock_ = std::make_shared<TShareMemManager>(mapping, size, [this](TShareMemManager& block) { LoadFile(block); });
-        tree_ = std::make_unique<RegistryTree>(*dataBlock_);
-        registrations_ = std::make_unique<Registrations>(*tree_, *notifyBlock_);
+        blocks_->data = std::make_unique<TShareMemManager>(mapping, size, [this](TShareMemManager& block) { LoadFile(block); });
+        blocks_->notify = std::make_unique<TShareMemManager>(mapping + " -=- Notify", size / 32,
+                                                             TShareMemManager::FirstUserInit(), blocks_->data.get());
+        tree_ = std::make_unique<RegistryTree>(*blocks_->data);
+        registrations_ = std::make_unique<Registrations>(*tree_, *blocks_->notify);
         rules_ = std::make_unique<TNotifyRules>(*this);
     } catch (...) {
-        dataBlock_.reset();
-        notifyBlock_.reset();
-        RestoreMessageHook(std::move(previousHook_));
+        blocks_->notify.reset();
+        blocks_->data.reset();
+        RemoveMessageHook(hook_);
         throw;
     }
 }
 
 TShareRegistry::~TShareRegistry()
 {
-    RestoreMessageHook(std::move(previousHook_));
-    TRegistryFlushThread::WaitFor(*flushes_, kFlushWait);
+    RemoveMessageHook(hook_);
+    TRegistryFlushThread::WaitFor(*flushes_, Data(), kFlushWait);
     rules_.reset();
     registrations_.reset();
     tree_.reset();
-    notifyBlock_.reset();
-    dataBlock_.reset();
+    // A flush that is still running keeps the blocks until it ends.
+    blocks_.reset();
 }
+
+TShareMemManager& TShareRegistry::Data() const { return *blocks_->data; }
 
 void TShareRegistry::LoadFile(TShareMemManager& block)
 {
@@ -144,20 +147,20 @@ void TShareRegistry::LoadFile(TShareMemManager& block)
 
 std::string TShareRegistry::RootName() const
 {
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     return Cp1251ToUtf8(tree_->RootName());
 }
 
 int32_t TShareRegistry::UserCount() const
 {
-    TShareMemManager::Guard guard(*dataBlock_);
-    return dataBlock_->UserCount();
+    TShareMemManager::Guard guard(Data());
+    return Data().UserCount();
 }
 
 void TShareRegistry::OpenKey(const std::string& path)
 {
     const std::string bytes = Utf8ToCp1251(path);
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     const std::optional<std::string> normal = NormaliseKeyPath(bytes, tree_->RootName());
     if (!normal)
         throw ERegistryError(Format(kBadKeyPath, path.c_str()));
@@ -182,7 +185,7 @@ std::optional<std::string> TShareRegistry::FindString(const std::string& keyPath
     const std::optional<std::string> valueName = ToRegistryName(name);
     if (!valueName)
         return std::nullopt;
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     const std::optional<std::string> normal = NormaliseKeyPath(Utf8ToCp1251(keyPath), tree_->RootName());
     if (!normal)
         return std::nullopt;
@@ -213,23 +216,35 @@ int32_t TShareRegistry::FindOrCreateValue(const std::string& name, bool& created
     return node;
 }
 
+void TShareRegistry::SetValueText(int32_t node, std::string_view text)
+{
+    if (tree_->SetValue(node, text))
+        registrations_->PostChange(node);
+}
+
+// A named value without children is a string once it is read or written;
+// the key's own default value keeps the key's kind.
+void TShareRegistry::MakeNamedValueAString(int32_t node)
+{
+    const TRegistryNode* record = tree_->Node(node);
+    if (node != current_ && record->childCount == 0 && record->kind != rkString)
+        tree_->SetKind(node, rkString);
+}
+
 std::string TShareRegistry::ReadString(const std::string& name, const std::string& defaultValue)
 {
     const std::string valueName = ValueName(name);
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Change change(Data());
     bool created = false;
     const int32_t node = FindOrCreateValue(valueName, created);
     std::string result;
     if (created) {
-        if (tree_->SetValue(node, Utf8ToCp1251(defaultValue)))
-            registrations_->PostChange(node);
+        SetValueText(node, Utf8ToCp1251(defaultValue));
         result = defaultValue;
     } else {
         result = Cp1251ToUtf8(tree_->Value(node));
     }
-    TRegistryNode* record = tree_->Node(node);
-    if (node != current_ && record->childCount == 0 && record->kind != rkString)
-        record->kind = rkString;
+    MakeNamedValueAString(node);
     return result;
 }
 
@@ -237,36 +252,33 @@ void TShareRegistry::WriteString(const std::string& name, const std::string& tex
 {
     const std::string valueName = ValueName(name);
     const std::string bytes = Utf8ToCp1251(text);
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Change change(Data());
     bool created = false;
     const int32_t node = FindOrCreateValue(valueName, created);
     if (tree_->Value(node) != bytes) {
-        if (tree_->SetValue(node, bytes))
-            registrations_->PostChange(node);
+        SetValueText(node, bytes);
         modified_ = true;
     }
-    TRegistryNode* record = tree_->Node(node);
-    if (node != current_ && record->childCount == 0 && record->kind != rkString)
-        record->kind = rkString;
+    MakeNamedValueAString(node);
 }
 
 std::string TShareRegistry::ImportText(const std::string& path)
 {
     const std::vector<TemplateSection> sections = ParseTemplate(ReadWholeFile(path));
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     for (const TemplateSection& section : sections) {
         OpenKey(Cp1251ToUtf8(section.name));
         const int32_t key = current_;
-        tree_->Node(key)->kind = rkKey;
+        tree_->SetKind(key, rkKey);
         for (const TemplateValue& value : section.values) {
+            TShareMemManager::Change change(Data());
             bool created = false;
             const int32_t node = FindOrCreateValue(value.name, created);
             if (node != key) {
                 constexpr std::string_view kLetters = "?SIBDF";
-                tree_->Node(node)->kind = static_cast<uint8_t>(kLetters.find(value.kind));
+                tree_->SetKind(node, static_cast<uint8_t>(kLetters.find(value.kind)));
             }
-            if (tree_->SetValue(node, value.data))
-                registrations_->PostChange(node);
+            SetValueText(node, value.data);
         }
     }
     modified_ = true;
@@ -277,15 +289,15 @@ void TShareRegistry::Flush()
 {
     if (!modified_)
         return;
-    TRegistryFlushThread::Start(dataBlock_, fileName_, flushes_);
+    TRegistryFlushThread::Start(std::shared_ptr<TShareMemManager>(blocks_, blocks_->data.get()), fileName_, flushes_);
     modified_ = false;
 }
 
-bool TShareRegistry::WaitForFlushes() { return TRegistryFlushThread::WaitFor(*flushes_, kFlushWait); }
+bool TShareRegistry::WaitForFlushes() { return TRegistryFlushThread::WaitFor(*flushes_, Data(), kFlushWait); }
 
 std::string TShareRegistry::NodeValue(int32_t node, uint8_t& kind) const
 {
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     const TRegistryNode* record = tree_->Node(node);
     if (record == nullptr)
         throw ERegistryError(kDamagedTree);
@@ -295,9 +307,9 @@ std::string TShareRegistry::NodeValue(int32_t node, uint8_t& kind) const
 
 std::vector<RegistryEntry> TShareRegistry::Entries() const
 {
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     std::vector<RegistryEntry> entries;
-    int32_t budget = dataBlock_->FragmentCount();
+    int32_t budget = Data().FragmentCount();
     std::vector<std::pair<int32_t, int>> stack {{tree_->Root(), 0}};
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
@@ -319,7 +331,7 @@ void TShareRegistry::Register(int32_t node)
 {
     if (!ApplicationEndpoint().IsOpen())
         return;
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     registrations_->Add(node, ApplicationEndpoint().Id());
 }
 
@@ -327,14 +339,15 @@ void TShareRegistry::Unregister(int32_t node)
 {
     if (!ApplicationEndpoint().IsOpen())
         return;
-    TShareMemManager::Guard guard(*dataBlock_);
+    TShareMemManager::Guard guard(Data());
     registrations_->Remove(node, ApplicationEndpoint().Id());
 }
 
 bool TShareRegistry::OnMessage(const platform::EndpointMessage& message)
 {
+    // Other messages go on to the hooks installed before this registry's.
     if (message.message != kRegistryChangedMessage)
-        return previousHook_ && previousHook_(message);
+        return false;
     rules_->Deliver(message.lParam);
     return true;
 }

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norva {
 
 class TShareMemManager;
+struct RegistryBlocks;
 class RegistryTree;
 class Registrations;
 class TNotifyRules;
@@ -29,8 +31,13 @@ struct RegistryEntry {
 // The product registry: a tree of keys and text values under the root
 // "Норва-Софт", shared live by every process that opens the same file and
 // saved to the file by Flush. Texts are UTF-8 here and Windows-1251 inside.
-// Each operation holds the data block's lock, so other processes and the
-// flush never see half a change.
+// The shared blocks are named after the file's canonical path, so that every
+// path of one file (relative, through links) meets one tree and two files
+// never share one. Each operation holds the data block's lock, so other
+// processes and the flush never see half a change, and each change of the
+// tree is undone whole when it fails or its process dies half way (see
+// TShareMemManager::Change). Names and value texts longer than the file can
+// hold (1024 characters) are refused.
 class TShareRegistry {
 public:
     static constexpr int32_t kDefaultSize = 1048576;
@@ -56,8 +63,10 @@ public:
     std::string ImportText(const std::string& path);
     // Starts a background write of the file when the tree has changed.
     void Flush();
-    // Waits about 3 s at most for the flushes started so far; false when one
-    // is still running or did not write the file. For callers that must know.
+    // Waits about 3 s at most for the flushes started so far. True when the
+    // newest image that they took reached the file, or a newer one did (from
+    // any process); false when one is still running or that image did not
+    // reach the file. For callers that must know.
     bool WaitForFlushes();
 
     std::string RootName() const;
@@ -81,6 +90,9 @@ private:
     int32_t CurrentKeyOrRaise() const;
     void OpenKeyPath(const std::string& normal);
     int32_t FindOrCreateValue(const std::string& name, bool& created);
+    void SetValueText(int32_t node, std::string_view text);
+    void MakeNamedValueAString(int32_t node);
+    TShareMemManager& Data() const;
     void LoadFile(TShareMemManager& block);
     bool OnMessage(const platform::EndpointMessage& message);
 
@@ -88,12 +100,11 @@ private:
     std::shared_ptr<FlushTracker> flushes_;
     int32_t current_ = -1;
     bool modified_ = false;
-    std::unique_ptr<TShareMemManager> notifyBlock_;
-    std::shared_ptr<TShareMemManager> dataBlock_;
+    std::shared_ptr<RegistryBlocks> blocks_;
     std::unique_ptr<RegistryTree> tree_;
     std::unique_ptr<Registrations> registrations_;
     std::unique_ptr<TNotifyRules> rules_;
-    MessageHook previousHook_;
+    MessageHookId hook_ = 0;
 };
 
 } // namespace norva

@@ -27,13 +27,13 @@ int32_t ToInteger(std::string_view text)
 }
 
 // The local number format writes a decimal comma; a point is taken as well.
-double ToNumber(std::string_view text)
+long double ToNumber(std::string_view text)
 {
     std::string plain(text);
     for (char& c : plain)
         if (c == ',')
             c = '.';
-    double value = 0;
+    long double value = 0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (plain.empty() || error != std::errc() || end != plain.data() + plain.size())
         throw Exception(Format(kNotNumber, std::string(text).c_str()));

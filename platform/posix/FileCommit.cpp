@@ -57,6 +57,20 @@ bool LinkFile(const std::string& existing, const std::string& newName)
     return true;
 }
 
+bool CopyOwnerAndMode(const File& from, File& to)
+{
+    struct stat old {};
+    if (!from.IsOpen() || !to.IsOpen() || ::fstat(from.Descriptor(), &old) != 0)
+        return false;
+    struct stat fresh {};
+    if (::fstat(to.Descriptor(), &fresh) != 0)
+        return false;
+    // Owner first: a change of owner may clear the set-id bits of the mode.
+    const bool owned = (old.st_uid == fresh.st_uid && old.st_gid == fresh.st_gid)
+        || ::fchown(to.Descriptor(), old.st_uid, old.st_gid) == 0;
+    return owned && ::fchmod(to.Descriptor(), old.st_mode & 07777) == 0;
+}
+
 bool IsSameFile(const File& file, const std::string& path)
 {
     struct stat open {}, named {};

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,26 @@
 namespace norva::test {
 
 // A helper program run as a real second process, with a pipe to its input
-// (closing it tells the helper to end) and one from its output.
+// (closing it tells the helper to end) and one from its output; or a copy of
+// this process that runs a function with the output pipe's descriptor and
+// never returns from it.
 class ChildProcess {
 public:
+    explicit ChildProcess(const std::function<void(int output)>& body)
+    {
+        int output[2];
+        if (::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(output[0]);
+            body(output[1]);
+            ::_exit(0);
+        }
+        ::close(output[1]);
+        fromChild_ = output[0];
+    }
+
     explicit ChildProcess(const std::vector<std::string>& args)
     {
         int input[2], output[2];
@@ -48,13 +66,23 @@ public:
             ::close(fromChild_);
     }
 
-    // One line of the helper's output, without the line break; empty at its end.
+    // One line of the helper's output, without the line break; empty at its
+    // end, and what stands after the last line break there.
     std::string ReadLine()
     {
-        std::string line;
-        char c;
-        while (::read(fromChild_, &c, 1) == 1 && c != '\n')
-            line += c;
+        size_t end;
+        while ((end = pending_.find('\n')) == std::string::npos) {
+            char buffer[4096];
+            const ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
+            if (n <= 0) {
+                std::string rest;
+                rest.swap(pending_);
+                return rest;
+            }
+            pending_.append(buffer, static_cast<size_t>(n));
+        }
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
         return line;
     }
 
@@ -97,6 +125,7 @@ private:
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;
+    std::string pending_;
 };
 
 } // namespace norva::test

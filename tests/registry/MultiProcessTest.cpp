@@ -73,6 +73,8 @@ TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
         EXPECT_EQ(registry.ReadString("Программа", "нет"), "не сохранено");
         holder->Kill();
         holder->Wait();
+        TShareRegistry newcomer(File());
+        EXPECT_EQ(newcomer.UserCount(), 2);
     }
     // The survivor was the last live user: nothing is left behind.
     EXPECT_EQ(LeftoverCount(), 0);
@@ -87,6 +89,18 @@ TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
         registry.OpenKey("Норва-Софт\\%Версия%");
         EXPECT_EQ(registry.ReadString("Программа", "нет"), "с диска");
     }
+    EXPECT_EQ(LeftoverCount(), 0);
+}
+
+TEST_F(MultiProcessTest, BlocksOfADeadSoleUserGoWhenAnyRegistryUserStarts)
+{
+    auto holder = Holder("не сохранено");
+    ASSERT_EQ(ready_, "ready 1");
+    holder->Kill();
+    holder->Wait();
+    EXPECT_GT(LeftoverCount(), 0);
+    test::ChildProcess other({REGISTRY_HELPER, "allocate", "другой блок"});
+    EXPECT_EQ(other.WaitFor(5000), 0);
     EXPECT_EQ(LeftoverCount(), 0);
 }
 

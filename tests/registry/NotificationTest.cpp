@@ -80,7 +80,11 @@ TEST_F(NotificationTest, RulesDeliverTheValueConvertedByKind)
         {"True", "boolean", true},
         {"true", "boolean", false},
         {"-17", "integer", int32_t {-17}},
-        {"1,5", "float", 1.5},
+        // Floating-point numbers in extended precision: 0.1 is not rounded to a double first.
+        {"1,5", "float", 1.5L},
+        {"0,1", "float", 0.1L},
+        {"-2.5e-3", "float", -2.5e-3L},
+        {"1e4000", "float", 1e4000L},
         {"текст", "string", std::string("текст")},
         {"02.01.1900 12:00", "datetime", 3.5},
     };
@@ -109,10 +113,10 @@ TEST_F(NotificationTest, RulesDeliverTheValueConvertedByKind)
     EXPECT_EQ(calls, std::vector<std::string> {"42:abc"});
 }
 
-TEST_F(NotificationTest, OtherMessagesGoToThePreviousHook)
+TEST_F(NotificationTest, OtherMessagesGoToTheHooksInstalledBefore)
 {
     std::vector<uint32_t> seen;
-    const MessageHook previous = InstallMessageHook([&](const platform::EndpointMessage& message) {
+    const MessageHookId outer = InstallMessageHook([&](const platform::EndpointMessage& message) {
         seen.push_back(message.message);
         return true;
     });
@@ -124,8 +128,30 @@ TEST_F(NotificationTest, OtherMessagesGoToThePreviousHook)
     }
     EXPECT_EQ(seen, std::vector<uint32_t> {1317});
     EXPECT_TRUE(DispatchMessageHook({kRegistryChangedMessage, 0, 0}));
-    RestoreMessageHook(previous);
+    RemoveMessageHook(outer);
     EXPECT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(DispatchMessageHook({1317, 0, 0}));
+}
+
+TEST_F(NotificationTest, RegistriesFreedInCreationOrderKeepTheOtherHook)
+{
+    auto first = std::make_unique<TShareRegistry>(File());
+    auto second = std::make_unique<TShareRegistry>(dir_ / "Other.pvx");
+    second->OpenKey("Норва-Софт\\A");
+    second->WriteString("x", "1");
+    second->OpenKey("Норва-Софт\\A\\x");
+    const int32_t node = second->CurrentKey();
+    std::vector<std::string> delivered;
+    second->NotifyRules().Add({node, 7, ndMethod, nullptr, nullptr,
+                               [&](TShareRegistry&, int32_t, const std::string& text) { delivered.push_back(text); }});
+
+    first.reset();
+    EXPECT_TRUE(DispatchMessageHook({kRegistryChangedMessage, 0, node}));
+    EXPECT_EQ(delivered, std::vector<std::string> {"1"});
+    second.reset();
+    // No hook of either registry is left to be called.
+    EXPECT_FALSE(DispatchMessageHook({kRegistryChangedMessage, 0, node}));
+    EXPECT_FALSE(DispatchMessageHook({1317, 0, 0}));
 }
 
 TEST_F(NotificationTest, PostingToAGoneEndpointFailsQuietly)

@@ -6,10 +6,13 @@
 #include "tests/registry/ChildProcess.h"
 #include "tests/registry/ImageBuilder.h"
 #include "tests/registry/RegistryFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Unchangeable.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 
 namespace norva {
@@ -23,6 +26,13 @@ protected:
     static std::string Image(const std::string& value)
     {
         return test::ImageBuilder().Node("Норва-Софт", "", 0, 1).Node("v", value, 1, 0).Bytes();
+    }
+
+    // The tree that a file holds, read by a registry of its own.
+    std::vector<RegistryEntry> EntriesOfFile(const std::string& path) const
+    {
+        const std::string copy = dir_.Write("copy/Profile.pvx", test::TempDir::Read(path));
+        return TShareRegistry(copy).Entries();
     }
 
     // True when the file holds a whole registry image.
@@ -141,6 +151,109 @@ TEST_F(RegistryFlushTest, WriterKilledMidFlushNeverLeavesADamagedFile)
         EXPECT_EQ(next.UserCount(), 1);
     }
     EXPECT_EQ(LeftoverCount(), 0);
+}
+
+TEST_F(RegistryFlushTest, FlushesInARowLeaveTheNewestTreeInTheFile)
+{
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        test::TempDir own;
+        const std::string file = own / "Profile.pvx";
+        TShareRegistry registry(file);
+        registry.OpenKey("Норва-Софт\\Пакеты");
+        for (int batch = 0; batch < 5; ++batch) {
+            for (int i = 0; i < 300; ++i)
+                registry.WriteString("Значение " + std::to_string(i), "пакет " + std::to_string(batch));
+            registry.Flush();
+        }
+        ASSERT_TRUE(registry.WaitForFlushes());
+        const std::vector<RegistryEntry> written = EntriesOfFile(file);
+        const std::vector<RegistryEntry> live = registry.Entries();
+        ASSERT_EQ(written.size(), live.size());
+        for (size_t i = 0; i < live.size(); ++i)
+            ASSERT_EQ(written[i].name + "=" + written[i].value, live[i].name + "=" + live[i].value) << i;
+    }
+}
+
+TEST_F(RegistryFlushTest, ProcessesWritingAndFlushingAtOnceLeaveTheUnionInTheFile)
+{
+    constexpr int kWriters = 4, kValues = 200, kEvery = 10;
+    std::vector<std::unique_ptr<test::ChildProcess>> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.push_back(std::make_unique<test::ChildProcess>(std::vector<std::string> {
+            REGISTRY_HELPER, "writeflush", File(), "P" + std::to_string(w), std::to_string(kValues), std::to_string(kEvery)}));
+    for (auto& writer : writers)
+        EXPECT_EQ(writer->WaitFor(60000), 0);
+    // Every writer is gone: the next user reads the file.
+    TShareRegistry registry(File());
+    EXPECT_EQ(registry.UserCount(), 1);
+    registry.OpenKey("Норва-Софт\\Общий");
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValues; ++i)
+            missing += registry.ReadString("P" + std::to_string(w) + "." + std::to_string(i), "нет") == std::to_string(i) ? 0 : 1;
+    EXPECT_EQ(missing, 0);
+}
+
+TEST_F(RegistryFlushTest, AnImageOlderThanTheFilesIsNotWritten)
+{
+    dir_.Write("Profile.pvx", Image("1"));
+    std::vector<std::string> told;
+    const auto age = [&](bool newerOnDisk) {
+        return ImageAge {[=] { return newerOnDisk; }, [&] { told.push_back("claim"); }, [&] { told.push_back("unclaim"); }};
+    };
+    EXPECT_TRUE(WriteRegistryFile(File(), Image("2"), kFlushLockWaitMs, age(true)));
+    EXPECT_EQ(test::TempDir::Read(File()), Image("1"));
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(WriteRegistryFile(File(), Image("3"), kFlushLockWaitMs, age(false)));
+    EXPECT_EQ(test::TempDir::Read(File()), Image("3"));
+    EXPECT_EQ(told, std::vector<std::string> {"claim"});
+    // A full disk: the image did not land, and its claim goes back.
+    told.clear();
+    {
+        const test::FileSizeLimit full(Image("3").size() - 1);
+        EXPECT_FALSE(WriteRegistryFile(File(), std::string(Image("3").size(), 'x'), kFlushLockWaitMs, age(false)));
+    }
+    EXPECT_EQ(told, (std::vector<std::string> {"claim", "unclaim"}));
+    EXPECT_EQ(test::TempDir::Read(File()), Image("3"));
+}
+
+TEST_F(RegistryFlushTest, ReplacementKeepsModeOwnerAndTheLink)
+{
+    const std::string target = dir_.Write("real/Profile.pvx", Image("1"));
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    }
+    ASSERT_EQ(::symlink("real/Profile.pvx", File().c_str()), 0);
+
+    ASSERT_TRUE(WriteRegistryFile(File(), Image("22")));
+    struct stat link {}, info {};
+    ASSERT_EQ(::lstat(File().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+    }
+    EXPECT_EQ(test::TempDir::Read(target), Image("22"));
+    EXPECT_EQ(test::TempDir::Read(dir_ / "real/Profile.bkp"), Image("1"));
+    EXPECT_FALSE(platform::PathExists(Backup()));
+}
+
+TEST_F(RegistryFlushTest, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace)
+{
+    const std::string file = dir_.Write("locked/Profile.pvx", Image("1"));
+    test::Unchangeable folder(dir_ / "locked");
+    if (!folder.Active()) {
+        GTEST_SKIP() << "the folder cannot be made unchangeable here";
+    }
+    ASSERT_TRUE(WriteRegistryFile(file, Image("333")));
+    EXPECT_EQ(test::TempDir::Read(file), Image("333"));
+    EXPECT_FALSE(platform::PathExists(file + ".~~~"));
+    EXPECT_FALSE(platform::PathExists(dir_ / "locked/Profile.bkp"));
 }
 
 } // namespace

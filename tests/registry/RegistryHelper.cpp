@@ -1,12 +1,14 @@
 // A second process for the registry tests: it holds a registry open, holds
 // the file lock or a shared block's lock until its input closes, allocates in
-// a shared block, or flushes in a loop until it is killed.
+// a shared block, flushes in a loop until it is killed, or writes its own
+// values with a flush after every few.
 
 #include "platform/ByteLock.h"
 #include "platform/File.h"
 #include "registry/ShareMemManager.h"
 #include "registry/ShareRegistry.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -70,6 +72,20 @@ int FlushLoop(const std::string& file)
     }
 }
 
+// Writes its own values "TAG.i", flushing after every few, and answers
+// whether the last flush reached the file.
+int WriteAndFlush(const std::string& file, const std::string& tag, int count, int every)
+{
+    norva::TShareRegistry registry(file);
+    registry.OpenKey("Норва-Софт\\Общий");
+    for (int i = 0; i < count; ++i) {
+        registry.WriteString(tag + "." + std::to_string(i), std::to_string(i));
+        if ((i + 1) % every == 0 || i + 1 == count)
+            registry.Flush();
+    }
+    return registry.WaitForFlushes() ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,10 +102,13 @@ int main(int argc, char** argv)
             return AllocateInBlock(argv[2]);
         if (command == "flushloop" && argc == 3)
             return FlushLoop(argv[2]);
+        if (command == "writeflush" && argc == 6)
+            return WriteAndFlush(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE | lockblock NAME | allocate NAME | flushloop FILE\n";
+    std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE | lockblock NAME | allocate NAME"
+                 " | flushloop FILE | writeflush FILE TAG COUNT EVERY\n";
     return 2;
 }

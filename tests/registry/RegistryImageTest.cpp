@@ -51,10 +51,12 @@ TEST_F(RegistryImageTest, TreeComesBackByteForByteInFileOrder)
                                   .Node("Норва-Софт", "корень", 0, 2)
                                   .Node("b", "", 0, 1)
                                   .Node("Путь", "строка 1\r\nстрока 2\nx=y=z", 1, 0)
-                                  .Node("a", "12", 2, 3)
+                                  .Node("a", "12", 2, 4)
                                   .Node("Флаг", "True", 3, 0)
                                   .Node("Когда", "01.02.2003 04:05:06", 4, 0)
                                   .Node("Число", "1,5", 5, 0)
+                                  // Beyond a double's range and digits: kept as the text it is.
+                                  .Node("Предел", "1,18973149535723176502e+4932", 5, 0)
                                   .Bytes();
     EXPECT_EQ(RoundTrip(image), image);
 }

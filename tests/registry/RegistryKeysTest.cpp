@@ -4,8 +4,10 @@
 #include "tests/registry/ImageBuilder.h"
 #include "tests/registry/RegistryFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -113,6 +115,11 @@ TEST_F(RegistryKeysTest, FileOrderIsKeptAndLookupsStillWork)
     registry.OpenKey("Норва-Софт");
     EXPECT_EQ(registry.ReadString("b", "нет"), "2");
     EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " b [1] = 2", " a [1] = 1"}));
+    // A new child goes before the first one whose name is greater, even in a
+    // list that is not in order; with none greater, at the end.
+    registry.OpenKey("Норва-Софт\\aa");
+    registry.OpenKey("Норва-Софт\\c");
+    EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " aa [0]", " b [1] = 2", " a [1] = 1", " c [0]"}));
 }
 
 TEST_F(RegistryKeysTest, ReadStringCreatesMissingValuesThatTheFlushKeeps)
@@ -160,6 +167,65 @@ TEST_F(RegistryKeysTest, WritingTheStoredTextChangesNothing)
     registry.WriteString("x", "");
     EXPECT_TRUE(registry.Modified());
     EXPECT_EQ(registry.ReadString("x", "не то"), "");
+}
+
+TEST_F(RegistryKeysTest, TextsLongerThanTheFileHoldsAreRefusedAndLeaveNothing)
+{
+    const std::string longest(1024, 'z');
+    const std::string tooLong(1025, 'z');
+    const std::string templ = dir_.Write("long.~mp", Utf8ToCp1251("[Норва-Софт\\Т]\r\n\"v\"=string:\"" + tooLong + "\"\r\n"));
+    {
+        TShareRegistry registry(File());
+        registry.OpenKey("Норва-Софт\\A");
+        registry.WriteString("самое длинное", longest);
+        registry.OpenKey("Норва-Софт\\" + longest);
+        registry.Flush();
+        ASSERT_TRUE(registry.WaitForFlushes());
+
+        const struct {
+            const char* what;
+            std::function<void()> action;
+            std::string message;
+        } cases[] = {
+            {"write", [&] { registry.WriteString("x", tooLong); }, "Реестр: Значение 'x' длиннее 1024 символов"},
+            {"read default", [&] { registry.ReadString("y", tooLong); }, "Реестр: Значение 'y' длиннее 1024 символов"},
+            {"key", [&] { registry.OpenKey("Норва-Софт\\" + tooLong); }, "Реестр: Имя раздела длиннее 1024 символов"},
+            {"value name", [&] { registry.WriteString(tooLong, "1"); }, "Реестр: Имя раздела длиннее 1024 символов"},
+            {"import", [&] { registry.ImportText(templ); }, "Реестр: Значение 'v' длиннее 1024 символов"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            registry.OpenKey("Норва-Софт\\A");
+            EXPECT_EQ(ErrorOf(c.action), c.message);
+        }
+        // Nothing of the refused writes is left, not even the value nodes.
+        EXPECT_EQ(Lines(registry), (std::vector<std::string> {"Норва-Софт [0]", " A [0]", "  самое длинное [1] = " + longest,
+                                                              " " + longest + " [0]", " Т [0]"}));
+        registry.Flush();
+        ASSERT_TRUE(registry.WaitForFlushes());
+    }
+    // The file can be read back.
+    TShareRegistry reopened(File());
+    reopened.OpenKey("Норва-Софт\\A");
+    EXPECT_EQ(reopened.ReadString("самое длинное", ""), longest);
+}
+
+TEST_F(RegistryKeysTest, FilesDifferingInLetterCaseHaveTreesOfTheirOwn)
+{
+    TShareRegistry lower(dir_ / "case.map");
+    TShareRegistry upper(dir_ / "CASE.map");
+    lower.OpenKey("Норва-Софт\\A");
+    lower.WriteString("x", "строчные");
+    upper.OpenKey("Норва-Софт\\A");
+    EXPECT_EQ(upper.ReadString("x", "нет"), "нет");
+    EXPECT_EQ(lower.UserCount(), 1);
+    // One file by other paths is one tree.
+    ASSERT_EQ(::symlink((dir_ / "case.map").c_str(), (dir_ / "link.map").c_str()), 0);
+    TShareRegistry linked(dir_ / "link.map");
+    TShareRegistry dotted(dir_ / "./sub/../case.map");
+    EXPECT_EQ(lower.UserCount(), 3);
+    linked.OpenKey("Норва-Софт\\A");
+    EXPECT_EQ(linked.ReadString("x", "нет"), "строчные");
 }
 
 TEST_F(RegistryKeysTest, ValueOperationsNeedAnOpenKey)

@@ -4,7 +4,10 @@
 #include "tests/registry/ChildProcess.h"
 #include "tests/registry/RegistryFixture.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -170,6 +173,68 @@ TEST_F(ShareMemManagerTest, ConcurrentUsersNeverLoseAFragment)
     EXPECT_EQ(owner.FragmentCount(), 0);
     EXPECT_EQ(owner.FreeBytes(), owner.TotalSize() - owner.DataAreaOffset());
     EXPECT_EQ(owner.UserCount(), 1);
+}
+
+// The header, the table and the bytes of every fragment in use; free bytes
+// belong to nobody and may hold anything.
+std::string Snapshot(const TShareMemManager& block)
+{
+    std::string bytes(block.Base(), static_cast<size_t>(block.DataAreaOffset()));
+    for (int32_t i = 0; i < block.FragmentCount(); ++i) {
+        int32_t range[2];
+        std::memcpy(range, block.Base() + 40 + 8 * i, sizeof range);
+        bytes.append(block.DataStart() + range[0], static_cast<size_t>(range[1] - range[0] + 1));
+    }
+    return bytes;
+}
+
+TEST_F(ShareMemManagerTest, AChangeLeftByAnExceptionIsUndoneWhole)
+{
+    TShareMemManager block("undo", 4096);
+    void* a = block.AllocateText("first");
+    void* b = block.AllocateText("second");
+    void* c = block.AllocateText("third");
+    // No room left above the mark and a hole in the middle: the next
+    // allocation goes into the table's middle.
+    block.Allocate(block.LargestFreeRun());
+    block.Free(b);
+    const std::string before = Snapshot(block);
+
+    const struct {
+        const char* what;
+        std::function<void(TShareMemManager::Change&)> steps;
+    } cases[] = {
+        {"free and store",
+         [&](TShareMemManager::Change& change) {
+             void* third = c;
+             block.Free(third);
+             change.StoreAt(block.ToOffset(a), 'F');
+         }},
+        {"allocate into the hole",
+         [&](TShareMemManager::Change& change) {
+             block.AllocateText("new");
+             change.StoreAt(block.ToOffset(a), int32_t {-1});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(
+            {
+                TShareMemManager::Change change(block);
+                c.steps(change);
+                throw Exception("stop");
+            },
+            Exception);
+        EXPECT_TRUE(Snapshot(block) == before);
+    }
+    EXPECT_THROW(
+        {
+            TShareMemManager::Change change(block);
+            block.Free(c);
+            block.Allocate(1);
+        },
+        std::logic_error);
+    EXPECT_TRUE(Snapshot(block) == before);
 }
 
 TEST_F(ShareMemManagerTest, AProcessThatDiesHoldingTheLockReleasesIt)
