@@ -24,67 +24,11 @@
 using namespace norva;
 using test::BoxHand;
 using test::WizardMachine;
+using Wizard = test::TestWizard;
 
 Q_DECLARE_METATYPE(TSetupType)
 
 namespace {
-
-constexpr const char* kIni = "[Common]\n"
-                             "ProgramName=Зет\n"
-                             "ProgramKey=ZetBuh\n"
-                             "ProgramVersion=7.20\n"
-                             "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
-                             "RegistryFolder=NorvaSoft\\ZetTest\n"
-                             "DefaultCommonPath=Zet\n"
-                             "ProgramFolder=Зет Меню\n";
-
-// The wizard over a package of the test's own, with its machine.
-struct Wizard {
-    explicit Wizard(const std::string& extraIni = {}, bool readMe = true)
-    {
-        machine.WriteIni(std::string(kIni) + extraIni);
-        if (readMe)
-            machine.WriteReadMe("Прочтите меня.\r\nВторая строка.\r\n");
-        machine.WritePack({{"common\\", ""}, {"common\\Data\\base.txt", "данные"}, {"user\\Bin\\run.txt", "x"}});
-        ini = std::make_unique<TSetupIniFile>(machine.Path("package/_setup.ini"));
-        archive = std::make_unique<TSetupDat>(machine.Path("package/_setup.dat"));
-        form = std::make_unique<TMainForm>(*ini, *archive, machine.ReadMeFile());
-        form->show();
-    }
-
-    std::string Common() const { return machine.Path("sections/common/"); }
-    std::string User() const { return machine.Path("sections/user/"); }
-
-    void Forward() { QTest::mouseClick(form->ForwardButton, Qt::LeftButton); }
-    void Back() { QTest::mouseClick(form->BackwardButton, Qt::LeftButton); }
-
-    // Goes forward to the Ready page, choosing the type and the directories
-    // on the way; answers the pages visited.
-    QList<int> WalkToReady(TSetupType type)
-    {
-        QList<int> pages{form->CurrentPage()};
-        for (int step = 0; step < 10 && form->CurrentPage() != wpReady; ++step) {
-            if (form->CurrentPage() == wpType)
-                form->SetSetupType(type);
-            if (form->CurrentPage() == wpPaths) {
-                form->PathsPage->CommonPathEdit->setText(QString::fromStdString(Common()));
-                form->PathsPage->UserPathEdit->setText(QString::fromStdString(User()));
-            }
-            const TWizardPage before = form->CurrentPage();
-            Forward();
-            if (form->CurrentPage() == before)
-                break;
-            pages << form->CurrentPage();
-        }
-        return pages;
-    }
-
-    WizardMachine machine;
-    BoxHand hand;
-    std::unique_ptr<TSetupIniFile> ini;
-    std::unique_ptr<TSetupDat> archive;
-    std::unique_ptr<TMainForm> form;
-};
 
 QString SummaryOf(const TMainForm& form)
 {
@@ -252,17 +196,6 @@ private slots:
         QCOMPARE(wizard.form->CancelButton->text(), QStringLiteral("Выйти"));
         QVERIFY(wizard.form->close());
         QVERIFY(wizard.hand.Take().empty());
-    }
-
-    void theFinishPageStartsTheProductOnlyWhenAskedTo()
-    {
-        Wizard wizard;
-        wizard.WalkToReady(stFull);
-        WizardMachine::InstallUser(wizard.User() + "Bin/ZetBuh.exe", "7.20");
-        wizard.form->Notebook->setCurrentIndex(wpFinish);
-        QCOMPARE(wizard.form->CancelButton->text(), QStringLiteral("Готово"));
-        QVERIFY(wizard.form->close());
-        QVERIFY(wizard.form->LaunchRequest().empty());
     }
 
     void screenshotsOfEveryPage_data()

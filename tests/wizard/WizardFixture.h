@@ -1,22 +1,28 @@
 #pragma once
 
 // What the wizard's Qt tests share: a package made in the test, installed
-// sections to find, and a machine of the test's own (home, menus, machine
-// store, registry runtime).
+// sections to find, a machine of the test's own (home, menus, machine store,
+// registry runtime), and the wizard shown over them.
 
 #include "config/Cp1251.h"
+#include "config/SetupIniFile.h"
 #include "pack/LzmaArchive.h"
+#include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
 #include "registry/ShareRegistry.h"
 #include "tests/config/SyntheticPe.h"
 #include "tests/support/TempDir.h"
 #include "tests/wizard/BoxHand.h"
+#include "wizard/MainForm.h"
+#include "wizard/pages/PathsPage.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,6 +104,71 @@ public:
 
 private:
     TempDir dir_;
+};
+
+// The ini of the test product; tests append their own keys.
+inline constexpr const char* kTestIni = "[Common]\n"
+                                        "ProgramName=Зет\n"
+                                        "ProgramKey=ZetBuh\n"
+                                        "ProgramVersion=7.20\n"
+                                        "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
+                                        "RegistryFolder=NorvaSoft\\ZetTest\n"
+                                        "DefaultCommonPath=Zet\n"
+                                        "ProgramFolder=Зет Меню\n";
+
+using PackItems = std::vector<std::pair<std::string, std::string>>;
+
+inline PackItems SmallProduct()
+{
+    return {{"common\\", ""}, {"common\\Data\\base.txt", "данные"}, {"user\\Bin\\run.txt", "x"}};
+}
+
+// The wizard over a package of the test's own, on the test's machine, shown.
+struct TestWizard {
+    explicit TestWizard(const std::string& extraIni = {}, bool readMe = true, const PackItems& items = SmallProduct())
+    {
+        machine.WriteIni(std::string(kTestIni) + extraIni);
+        if (readMe)
+            machine.WriteReadMe("Прочтите меня.\r\nВторая строка.\r\n");
+        machine.WritePack(items);
+        ini = std::make_unique<TSetupIniFile>(machine.Path("package/_setup.ini"));
+        archive = std::make_unique<TSetupDat>(machine.Path("package/_setup.dat"));
+        form = std::make_unique<TMainForm>(*ini, *archive, machine.ReadMeFile());
+        form->show();
+    }
+
+    std::string Common() const { return machine.Path("sections/common/"); }
+    std::string User() const { return machine.Path("sections/user/"); }
+
+    void Forward() { QTest::mouseClick(form->ForwardButton, Qt::LeftButton); }
+    void Back() { QTest::mouseClick(form->BackwardButton, Qt::LeftButton); }
+
+    // Goes forward to the Ready page, choosing the type and the directories
+    // on the way; answers the pages visited.
+    QList<int> WalkToReady(TSetupType type)
+    {
+        QList<int> pages{form->CurrentPage()};
+        for (int step = 0; step < 10 && form->CurrentPage() != wpReady; ++step) {
+            if (form->CurrentPage() == wpType)
+                form->SetSetupType(type);
+            if (form->CurrentPage() == wpPaths) {
+                form->PathsPage->CommonPathEdit->setText(QString::fromStdString(Common()));
+                form->PathsPage->UserPathEdit->setText(QString::fromStdString(User()));
+            }
+            const TWizardPage before = form->CurrentPage();
+            Forward();
+            if (form->CurrentPage() == before)
+                break;
+            pages << form->CurrentPage();
+        }
+        return pages;
+    }
+
+    WizardMachine machine;
+    BoxHand hand;
+    std::unique_ptr<TSetupIniFile> ini;
+    std::unique_ptr<TSetupDat> archive;
+    std::unique_ptr<TMainForm> form;
 };
 
 } // namespace norva::test
