@@ -30,9 +30,15 @@ public:
     // Appends the version-2 record.
     void SaveToBuffer(std::vector<uint8_t>& out) const;
 
+    // The fixed part of a record of the given version (32 or 44 bytes).
+    static size_t RecordBase(uint32_t version);
+    // The length of the record that starts with these RecordBase bytes: the
+    // base and the name, whatever its RecordSize field says (other writers
+    // disagree with it). 0 for a name longer than any entry may have.
+    static size_t RecordLength(const uint8_t* bytes, uint32_t version);
     // Parses one record of the given version from at most `available` bytes.
-    // Answers the bytes it took, or 0 when the record is malformed (runs past
-    // the end, disagrees with its own RecordSize, or holds a bad name).
+    // Answers the bytes it took (RecordLength), or 0 when the record is
+    // malformed (runs past the end or holds a bad name).
     size_t LoadFromBuffer(const uint8_t* bytes, size_t available, uint32_t version);
 
     // The name in its stored form.
@@ -92,6 +98,8 @@ public:
     void LoadFromBuffer(const uint8_t* bytes);
     // The 43-byte version-2 header.
     std::vector<uint8_t> SaveToBuffer() const;
+    // The sum of the entries' packed sizes, which DataSize holds.
+    uint64_t PackedTotal() const;
     // Per-entry layout: DataSize is the sum of the packed sizes, the map follows
     // the streams and its marker.
     void Recalculate();

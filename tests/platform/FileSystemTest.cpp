@@ -79,11 +79,11 @@ TEST(File, ExclusiveOpenKeepsASecondOpenerOut)
 {
     TempDir dir;
     const auto path = dir.Write("pack", "data");
-    File first = File::Open(path, OpenMode::ReadWriteExclusive);
+    File first = File::Open(path, OpenMode::ReadExclusive);
     ASSERT_TRUE(first.IsOpen());
-    EXPECT_FALSE(File::Open(path, OpenMode::ReadWriteExclusive).IsOpen());
+    EXPECT_FALSE(File::Open(path, OpenMode::ReadExclusive).IsOpen());
     first.Close();
-    EXPECT_TRUE(File::Open(path, OpenMode::ReadWriteExclusive).IsOpen());
+    EXPECT_TRUE(File::Open(path, OpenMode::ReadExclusive).IsOpen());
 }
 
 TEST(File, TruncateCutsAtThePosition)
