@@ -44,9 +44,8 @@ private:
 // one block, whatever the map's size.
 class MapReader {
 public:
-    MapReader(TLZMADecompressor& decoder, uint64_t mapSize, const uint64_t& compressedIn,
-              std::function<void()> raiseNotValid)
-        : decoder_(decoder), left_(mapSize), compressedIn_(compressedIn), raiseNotValid_(std::move(raiseNotValid))
+    MapReader(TLZMADecompressor& decoder, uint64_t mapSize, std::function<void()> raiseNotValid)
+        : decoder_(decoder), left_(mapSize), raiseNotValid_(std::move(raiseNotValid))
     {
     }
 
@@ -89,14 +88,15 @@ private:
         decoder_.DecompressInto(buffer_.data() + old, count);
         left_ -= count;
         decoded_ += count;
-        if (decoded_ > compressedIn_ * kMaxMapExpansion + kMapSizeSlack)
+        // Measured against what the stream itself used: padding behind it
+        // makes the file longer, not the map larger.
+        if (decoded_ > decoder_.BytesUsed() * kMaxMapExpansion + kMapSizeSlack)
             raiseNotValid_();
     }
 
     TLZMADecompressor& decoder_;
     uint64_t left_;
     uint64_t decoded_ = 0;
-    const uint64_t& compressedIn_;
     std::function<void()> raiseNotValid_;
     std::vector<uint8_t> buffer_;
     size_t start_ = 0;
@@ -169,13 +169,8 @@ void TLZMAArchive::LoadMap(int64_t fileLength)
 
     if (!file_.Seek(static_cast<int64_t>(mapOffset)))
         throw EReadError(kStreamReadError);
-    uint64_t compressedIn = 0;
-    TLZMADecompressor decoder([this, &compressedIn](void* buffer, size_t count) {
-        const size_t n = ReadData(buffer, count);
-        compressedIn += n;
-        return n;
-    });
-    MapReader map(decoder, header_->MapSize, compressedIn, [this] { RaiseNotValid(); });
+    TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadData(buffer, count); });
+    MapReader map(decoder, header_->MapSize, [this] { RaiseNotValid(); });
     const uint32_t version = header_->Version;
     if (!map.Want(4))
         RaiseNotValid();

@@ -4,12 +4,10 @@
 #include "platform/FileSystem.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unchangeable.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <map>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@ namespace norva {
 namespace {
 
 using test::TempDir;
+using test::Unchangeable;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kDosTime = 0x5A8B6000;
@@ -90,50 +89,6 @@ std::vector<std::string> TemporaryFiles(const std::string& root)
     }
     return found;
 }
-
-// Makes a file or folder unchangeable for the test's duration. Root ignores
-// permission bits, so it gets the immutable flag instead; where neither is
-// possible the test is skipped.
-class Unchangeable {
-public:
-    explicit Unchangeable(std::string path) : path_(std::move(path))
-    {
-        if (::geteuid() != 0) {
-            ::stat(path_.c_str(), &saved_);
-            active_ = ::chmod(path_.c_str(), saved_.st_mode & ~0222) == 0;
-            byMode_ = true;
-        } else {
-            active_ = SetImmutable(true);
-        }
-    }
-    ~Unchangeable()
-    {
-        if (active_ && byMode_)
-            ::chmod(path_.c_str(), saved_.st_mode);
-        else if (active_)
-            SetImmutable(false);
-    }
-    bool Active() const { return active_; }
-
-private:
-    bool SetImmutable(bool on)
-    {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-
-    std::string path_;
-    struct stat saved_ {};
-    bool byMode_ = false;
-    bool active_ = false;
-};
 
 const std::vector<Item> kSections = {
     {"common\\", ""},
