@@ -3,7 +3,6 @@
 #include "config/PathUtils.h"
 #include "pack/ArchiveMessages.h"
 #include "pack/EntryName.h"
-#include "pack/ByteOrder.h"
 #include "pack/FileMask.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -42,15 +41,14 @@ private:
 
 // Hands out the decoded map piece by piece: it holds at most one record and
 // one block, whatever the map's size.
-class MapReader {
+class MapReader : public TMapSource {
 public:
     MapReader(TLZMADecompressor& decoder, uint64_t mapSize, std::function<void()> raiseNotValid)
         : decoder_(decoder), left_(mapSize), raiseNotValid_(std::move(raiseNotValid))
     {
     }
 
-    // Makes at least count bytes available; false when the map ends before.
-    bool Want(size_t count)
+    bool Want(size_t count) override
     {
         if (Available() >= count)
             return true;
@@ -63,9 +61,9 @@ public:
         }
         return true;
     }
-    const uint8_t* Data() const { return buffer_.data() + start_; }
-    size_t Available() const { return buffer_.size() - start_; }
-    void Consume(size_t count) { start_ += count; }
+    const uint8_t* Data() const override { return buffer_.data() + start_; }
+    size_t Available() const override { return buffer_.size() - start_; }
+    void Consume(size_t count) override { start_ += count; }
 
     // Decodes the rest of the map without keeping it: the stream must still
     // hold all the bytes its header claims.
@@ -171,22 +169,8 @@ void TLZMAArchive::LoadMap(int64_t fileLength)
         throw EReadError(kStreamReadError);
     TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadData(buffer, count); });
     MapReader map(decoder, header_->MapSize, [this] { RaiseNotValid(); });
-    const uint32_t version = header_->Version;
-    if (!map.Want(4))
+    if (!header_->FileMap.Load(map, header_->Version))
         RaiseNotValid();
-    const uint32_t count = pack::GetLe32(map.Data());
-    map.Consume(4);
-    // Count is not trusted for any allocation: every record must be present.
-    for (uint32_t i = 0; i < count; ++i) {
-        const size_t base = TLZMAFileInfo::RecordBase(version);
-        const size_t length = map.Want(base) ? TLZMAFileInfo::RecordLength(map.Data(), version) : 0;
-        auto entry = std::make_unique<TLZMAFileInfo>();
-        const size_t taken = length > 0 && map.Want(length) ? entry->LoadFromBuffer(map.Data(), map.Available(), version) : 0;
-        if (taken == 0)
-            RaiseNotValid();
-        map.Consume(taken);
-        header_->FileMap.Add(std::move(entry));
-    }
     map.Drain();
 }
 

@@ -123,25 +123,50 @@ int TLZMAFileMap::RemoveDuplicates()
     return removed;
 }
 
-bool TLZMAFileMap::LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version)
+namespace {
+
+class BufferSource : public TMapSource {
+public:
+    BufferSource(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
+    bool Want(size_t count) override { return Available() >= count; }
+    const uint8_t* Data() const override { return bytes_ + position_; }
+    size_t Available() const override { return length_ - position_; }
+    void Consume(size_t count) override { position_ += count; }
+
+private:
+    const uint8_t* bytes_;
+    size_t length_;
+    size_t position_ = 0;
+};
+
+} // namespace
+
+bool TLZMAFileMap::Load(TMapSource& source, uint32_t version)
 {
     Clear();
-    if (length < 4)
+    if (!source.Want(4))
         return false;
-    const uint32_t count = pack::GetLe32(bytes);
-    size_t position = 4;
+    const uint32_t count = pack::GetLe32(source.Data());
+    source.Consume(4);
+    const size_t base = TLZMAFileInfo::RecordBase(version);
     // Count is not trusted for any allocation: every record must be present.
     for (uint32_t i = 0; i < count; ++i) {
+        const size_t length = source.Want(base) ? TLZMAFileInfo::RecordLength(source.Data(), version) : 0;
         auto entry = std::make_unique<TLZMAFileInfo>();
-        const size_t taken = entry->LoadFromBuffer(bytes + position, length - position, version);
-        if (taken == 0) {
+        if (length == 0 || !source.Want(length) || entry->LoadFromBuffer(source.Data(), length, version) == 0) {
             Clear();
             return false;
         }
-        position += taken;
+        source.Consume(length);
         Add(std::move(entry));
     }
     return true;
+}
+
+bool TLZMAFileMap::LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version)
+{
+    BufferSource source(bytes, length);
+    return Load(source, version);
 }
 
 void TLZMAFileMap::SaveToBuffer(std::vector<uint8_t>& out) const

@@ -45,6 +45,19 @@ public:
     std::string StoredName() const;
 };
 
+// Where the bytes of a map come from, piece by piece, so that a map need not
+// be held whole.
+class TMapSource {
+public:
+    virtual ~TMapSource() = default;
+    // Makes at least count bytes available at Data(); false when the map
+    // ends before.
+    virtual bool Want(size_t count) = 0;
+    virtual const uint8_t* Data() const = 0;
+    virtual size_t Available() const = 0;
+    virtual void Consume(size_t count) = 0;
+};
+
 // The entries of a pack in map order. Entries are owned; their addresses stay
 // valid until they are removed.
 class TLZMAFileMap {
@@ -60,7 +73,9 @@ public:
     // Of any two entries with the same name the earlier goes; answers how many went.
     int RemoveDuplicates();
 
-    // False when the map is malformed (the map is then empty).
+    // False when the map is malformed (the map is then empty). Bytes behind
+    // the last record are left in the source.
+    bool Load(TMapSource& source, uint32_t version);
     bool LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version);
     void SaveToBuffer(std::vector<uint8_t>& out) const;
     size_t StreamSize() const;

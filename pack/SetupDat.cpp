@@ -266,7 +266,8 @@ bool TSetupDat::BackupFile(const std::string& fileName, const TLZMAFileInfo& ent
     if (entry.IsDirectory() || !platform::FileExists(fileName))
         return true;
     const size_t slash = fileName.find_last_of(platform::kPathSeparator);
-    pack::TargetTree tree(slash == std::string::npos ? std::string(".") : fileName.substr(0, std::max<size_t>(slash, 1)));
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, std::max<size_t>(slash, 1));
+    pack::TargetTree tree(folder);
     const pack::TargetTree::Result found = tree.Resolve({}, false);
     return found.folder != nullptr && BackupIn(*found.folder, fileName.substr(slash + 1), backupName);
 }

@@ -10,7 +10,7 @@ namespace norva::platform {
 
 enum class OpenMode {
     Read,                // existing file, read only; never blocks on a FIFO or device
-    ReadExclusive,       // existing file, read only; fails while another opener holds it exclusively
+    ReadExclusive,       // the same, failing while another opener holds it exclusively
     ReadWrite,           // existing file, shared with other openers
     CreateTruncate,      // create or empty, write access
     CreateNew,           // create, fail if the name exists

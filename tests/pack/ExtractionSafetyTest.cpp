@@ -378,7 +378,8 @@ TEST(CaseUndoTest, RestoreBringsBackTheFileFoundInOtherLetterCase)
     ::chmod((app + "/Bin/X.EXE").c_str(), 0444);
     platform::SetDosDateTime(app + "/Bin/X.EXE", 0x4A210000);
     const auto before = Snapshot(app, false);
-    test::WriteFile(dir / "p.dat", test::BuildPack(2, false, {{"common\\BIN\\x.exe", "new exe"}, {"common\\bin\\new", "", true}}));
+    test::WriteFile(dir / "p.dat",
+                    test::BuildPack(2, false, {{"common\\BIN\\x.exe", "new exe"}, {"common\\bin\\new", "", true}}));
     TSetupDat pack(dir / "p.dat");
     pack.ExtractSections(app, "");
     ASSERT_EQ(TempDir::Read(app + "/Bin/X.EXE"), "new exe");
