@@ -63,11 +63,14 @@ public:
     // Extracts the entries whose names (directories with a trailing "\")
     // match the mask under destDir; answers how many were extracted.
     int ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths);
+    // A refused or failed entry leaves nothing behind under destDir; a
+    // directory created on the way to it stays.
     bool ExtractFileTo(const TLZMAFileInfo* entry, const std::string& destDir, bool withPaths);
     // targetName is a path in memory form; "\" in it count as separators.
     // Its folder is the caller's; only its last name is resolved as an entry's.
     bool ExtractFile(const TLZMAFileInfo* entry, const std::string& targetName);
     // Reads a file entry of a solid pack through without writing it.
+    // Requires: a solid pack read in map order since BeginRead.
     void SkipFile(const TLZMAFileInfo* entry);
     // failedEntry names the first entry that failed, or is null.
     bool TestFiles(const TLZMAFileInfo*& failedEntry);
