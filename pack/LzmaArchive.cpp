@@ -216,23 +216,18 @@ pack::TargetTree& TLZMAArchive::TreeFor(const std::string& root)
 
 size_t TLZMAArchive::ReadData(void* buffer, size_t count)
 {
-    if (count == 0)
-        return 0;
-    const int64_t position = file_.Position();
-    const int64_t size = file_.Size();
-    if (position < 0 || size < 0)
-        throw EReadError(kStreamReadError);
-    count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), std::max<int64_t>(size - position, 0)));
+    // A read stops at the end of the file by itself; an entry of a per-entry
+    // pack also stops at the end of its own stream.
     if (currentEntry_ != nullptr && !IsSolid()) {
         const uint64_t left = currentEntry_->PackedSize > entryDelivered_ ? currentEntry_->PackedSize - entryDelivered_ : 0;
         count = static_cast<size_t>(std::min<uint64_t>(count, left));
-        entryDelivered_ += count;
     }
     if (count == 0)
         return 0;
     const int64_t n = file_.Read(buffer, count);
     if (n < 0)
         throw EReadError(kStreamReadError);
+    entryDelivered_ += static_cast<uint64_t>(n);
     return static_cast<size_t>(n);
 }
 
