@@ -1,6 +1,7 @@
 #include "app/BatchExtract.h"
 
 #include "config/PathUtils.h"
+#include "config/SetupPackage.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
 
@@ -10,7 +11,8 @@ namespace norva {
 
 int BatchExtract(const std::string& target)
 {
-    if (target.empty())
+    // A package is whole only with its configuration beside the pack.
+    if (target.empty() || !PackagePresent())
         return 1;
     // A relative target is taken from the current directory, as a shell user means it.
     const std::string directory = platform::FullPath(target);

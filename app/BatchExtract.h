@@ -7,7 +7,8 @@ namespace norva {
 // Unpacks the whole setup package beside the program into the target
 // directory, creating it with its parents; no window, no message. Answers
 // the exit code: 0 on success, 1 for an empty or uncreatable target, a
-// missing package or any extraction error.
+// missing package (either "_setup.dat" or "_setup.ini") or any extraction
+// error.
 int BatchExtract(const std::string& target);
 
 } // namespace norva

@@ -1,23 +1,47 @@
 #include "pack/EntryName.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace norva::pack {
 
-bool IsSafeEntryName(std::string_view name)
+namespace {
+
+template <typename Visit>
+void ForEachComponent(std::string_view path, Visit visit)
 {
-    if (name.empty() || name.front() == '\\' || name.front() == '/')
-        return false;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-        return false;
     size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = std::min(name.find_first_of("\\/", start), name.size());
-        if (name.substr(start, end - start) == "..")
-            return false;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("\\/", start), path.size());
+        visit(path.substr(start, end - start));
         start = end + 1;
     }
-    return true;
+}
+
+} // namespace
+
+bool IsSafeRelativePath(std::string_view path)
+{
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return false;
+    bool safe = true;
+    ForEachComponent(path, [&](std::string_view component) { safe = safe && component != ".."; });
+    return safe;
+}
+
+bool IsSafeEntryName(std::string_view name)
+{
+    return !name.empty() && name.front() != '\\' && name.front() != '/' && IsSafeRelativePath(name);
+}
+
+std::vector<std::string> SplitEntryPath(std::string_view path)
+{
+    std::vector<std::string> components;
+    ForEachComponent(path, [&](std::string_view component) {
+        if (!component.empty() && component != ".")
+            components.emplace_back(component);
+    });
+    return components;
 }
 
 } // namespace norva::pack

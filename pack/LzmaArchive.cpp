@@ -1,7 +1,8 @@
 #include "pack/LzmaArchive.h"
 
-#include "pack/EntryName.h"
 #include "config/PathUtils.h"
+#include "pack/ArchiveMessages.h"
+#include "pack/EntryName.h"
 #include "pack/FileMask.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -20,11 +21,11 @@ constexpr uint64_t kTailViewLimit = 0x7FFFFFFF;
 
 // The map is decoded from a stream whose declared MapSize nobody vouches for.
 // Real maps (records of distinct names) compress far less than 1:1024, so a
-// larger claim marks a broken or hostile file. The buffer also grows only as
-// fast as bytes really come out of the decoder.
+// larger claim, or a stream that yields more than that, marks a broken or
+// hostile file. The map is parsed as it is decoded: what stays in memory is
+// the entries it really holds, never the size its header claims.
 constexpr uint64_t kMaxMapExpansion = 1024;
 constexpr uint64_t kMapSizeSlack = 1 << 20;
-constexpr size_t kMapChunk = 1 << 20;
 
 // Sets the entry being read and clears it on every way out.
 class CurrentEntryScope {
@@ -38,10 +39,66 @@ private:
     const TLZMAFileInfo*& slot_;
 };
 
-bool EndsWithSeparator(const std::string& path)
-{
-    return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
+// Hands out the decoded map piece by piece: it holds at most one record and
+// one block, whatever the map's size.
+class MapReader : public TMapSource {
+public:
+    MapReader(TLZMADecompressor& decoder, uint64_t mapSize, std::function<void()> raiseNotValid)
+        : decoder_(decoder), left_(mapSize), raiseNotValid_(std::move(raiseNotValid))
+    {
+    }
+
+    bool Want(size_t count) override
+    {
+        if (Available() >= count)
+            return true;
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
+        start_ = 0;
+        while (buffer_.size() < count) {
+            if (left_ == 0)
+                return false;
+            Pull(std::max(count - buffer_.size(), kBlockSize));
+        }
+        return true;
+    }
+    const uint8_t* Data() const override { return buffer_.data() + start_; }
+    size_t Available() const override { return buffer_.size() - start_; }
+    void Consume(size_t count) override { start_ += count; }
+
+    // Decodes the rest of the map without keeping it: the stream must still
+    // hold all the bytes its header claims.
+    void Drain()
+    {
+        buffer_.clear();
+        start_ = 0;
+        while (left_ > 0) {
+            Pull(kBlockSize);
+            buffer_.clear();
+        }
+    }
+
+private:
+    void Pull(size_t wanted)
+    {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(wanted, left_));
+        const size_t old = buffer_.size();
+        buffer_.resize(old + count);
+        decoder_.DecompressInto(buffer_.data() + old, count);
+        left_ -= count;
+        decoded_ += count;
+        // Measured against what the stream itself used: padding behind it
+        // makes the file longer, not the map larger.
+        if (decoded_ > decoder_.BytesUsed() * kMaxMapExpansion + kMapSizeSlack)
+            raiseNotValid_();
+    }
+
+    TLZMADecompressor& decoder_;
+    uint64_t left_;
+    uint64_t decoded_ = 0;
+    std::function<void()> raiseNotValid_;
+    std::vector<uint8_t> buffer_;
+    size_t start_ = 0;
+};
 
 } // namespace
 
@@ -72,14 +129,16 @@ void TLZMAArchive::Close()
 
 void TLZMAArchive::RaiseNotValid() const
 {
-    throw Exception(Format("Not valid LZMA-pack file «%s»", fileName_.c_str()));
+    throw Exception(Format(kNotValidPack, fileName_.c_str()));
 }
 
 void TLZMAArchive::OpenArchive()
 {
-    file_ = platform::File::Open(fileName_, platform::OpenMode::ReadWriteExclusive);
+    // Reading needs no write access: packs may lie on read-only media.
+    file_ = platform::File::Open(fileName_, platform::OpenMode::ReadExclusive);
     if (!file_.IsOpen())
         throw EFCreateError(Format(kCannotOpenFile, fileName_.c_str()));
+    packId_ = file_.Id();
     const int64_t length = file_.Size();
     if (length < 0)
         throw EReadError(kStreamReadError);
@@ -109,19 +168,15 @@ void TLZMAArchive::LoadMap(int64_t fileLength)
     if (!file_.Seek(static_cast<int64_t>(mapOffset)))
         throw EReadError(kStreamReadError);
     TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadData(buffer, count); });
-    std::vector<uint8_t> map;
-    while (map.size() < header_->MapSize) {
-        const size_t done = map.size();
-        const size_t chunk = std::min<size_t>(kMapChunk, header_->MapSize - done);
-        map.resize(done + chunk);
-        decoder.DecompressInto(map.data() + done, chunk);
-    }
-    if (!header_->FileMap.LoadFromBuffer(map.data(), map.size(), header_->Version))
+    MapReader map(decoder, header_->MapSize, [this] { RaiseNotValid(); });
+    if (!header_->FileMap.Load(map, header_->Version))
         RaiseNotValid();
+    map.Drain();
 }
 
 void TLZMAArchive::BeginRead()
 {
+    reading_ = true;
     cancelled_ = false;
     cancelMessage_.clear();
     if (!IsSolid())
@@ -135,27 +190,44 @@ void TLZMAArchive::BeginRead()
         throw EReadError(kStreamReadError);
 }
 
-void TLZMAArchive::EndRead() {}
+void TLZMAArchive::EndRead()
+{
+    reading_ = false;
+    FinishTargets();
+}
+
+void TLZMAArchive::FinishTargets() noexcept
+{
+    for (const auto& tree : trees_)
+        tree->ApplyFixups();
+    trees_.clear();
+}
+
+pack::TargetTree& TLZMAArchive::TreeFor(const std::string& root)
+{
+    const std::string normal = pack::TargetTree::NormalRoot(root);
+    for (const auto& tree : trees_) {
+        if (tree->Root() == normal)
+            return *tree;
+    }
+    trees_.push_back(std::make_unique<pack::TargetTree>(root));
+    return *trees_.back();
+}
 
 size_t TLZMAArchive::ReadData(void* buffer, size_t count)
 {
-    if (count == 0)
-        return 0;
-    const int64_t position = file_.Position();
-    const int64_t size = file_.Size();
-    if (position < 0 || size < 0)
-        throw EReadError(kStreamReadError);
-    count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), std::max<int64_t>(size - position, 0)));
+    // A read stops at the end of the file by itself; an entry of a per-entry
+    // pack also stops at the end of its own stream.
     if (currentEntry_ != nullptr && !IsSolid()) {
         const uint64_t left = currentEntry_->PackedSize > entryDelivered_ ? currentEntry_->PackedSize - entryDelivered_ : 0;
         count = static_cast<size_t>(std::min<uint64_t>(count, left));
-        entryDelivered_ += count;
     }
     if (count == 0)
         return 0;
     const int64_t n = file_.Read(buffer, count);
     if (n < 0)
         throw EReadError(kStreamReadError);
+    entryDelivered_ += static_cast<uint64_t>(n);
     return static_cast<size_t>(n);
 }
 
@@ -226,11 +298,13 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
     while (done < entry->Size) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done));
         decoder.DecompressInto(buffer.data(), n);
-        if (target != nullptr && target->Write(buffer.data(), n) != static_cast<int64_t>(n))
-            return DecodeResult::WriteFailed;
+        // Counted before the write: the stream has moved past these bytes
+        // even when they cannot be written.
         crc = lzma_crc32(buffer.data(), n, crc);
         done += n;
         BytesProcessed += static_cast<double>(n);
+        if (target != nullptr && target->Write(buffer.data(), n) != static_cast<int64_t>(n))
+            return DecodeResult::WriteFailed;
         DoProgress(operation, entry, static_cast<int64_t>(done));
         if (cancelled_)
             return DecodeResult::Cancelled;
@@ -262,35 +336,116 @@ bool TLZMAArchive::RefuseEntry(const TLZMAFileInfo* entry, const std::string& me
     return false;
 }
 
+bool TLZMAArchive::RefuseFolder(const TLZMAFileInfo* entry, const pack::TargetTree::Result& result)
+{
+    if (result.problem == pack::TargetTree::Problem::Link)
+        return RefuseEntry(entry, Format(kUnsafeEntryName, entry->Name.c_str()), 0);
+    return RefuseEntry(entry, Format(kCannotCreateDirectory, result.failedPath.c_str()), 0);
+}
+
+bool TLZMAArchive::IsThePack(pack::TargetFolder& folder, const std::string& name) const
+{
+    return packId_ && folder.Is(name, *packId_);
+}
+
 bool TLZMAArchive::ExtractFile(const TLZMAFileInfo* entry, const std::string& targetName)
 {
     if (entry == nullptr)
         return false;
-    if (!pack::IsSafeEntryName(entry->Name))
-        return RefuseEntry(entry, Format("Недопустимое имя файла в архиве «%s»", entry->Name.c_str()), 0);
-    const std::string target = platform::ToNativePath(targetName);
-    return entry->IsDirectory() ? ExtractDirectory(entry, target) : ExtractRegularFile(entry, target);
+    const std::string target = StripBackslashes(platform::ToNativePath(targetName));
+    const size_t slash = target.find_last_of(platform::kPathSeparator);
+    if (slash == std::string::npos)
+        return ExtractBelow(entry, ".", {target});
+    return ExtractBelow(entry, target.substr(0, std::max<size_t>(slash, 1)), {target.substr(slash + 1)});
 }
 
-bool TLZMAArchive::ExtractDirectory(const TLZMAFileInfo* entry, const std::string& target)
+bool TLZMAArchive::ExtractFileTo(const TLZMAFileInfo* entry, const std::string& destDir, bool withPaths)
 {
-    if (!ForceDirs(platform::FullPath(target)))
-        return RefuseEntry(entry, Format("Can not create directory struct «%s»", target.c_str()), 0);
-    platform::SetDosDateTime(target, entry->DateTime);
-    platform::SetAttributes(target, entry->Attributes);
+    if (entry == nullptr)
+        return false;
+    if (entry->IsDirectory() && !withPaths)
+        return false;
+    // An empty directory means the current one, never the root of the drive.
+    const std::string root = destDir.empty() ? std::string(".") : platform::ToNativePath(destDir);
+    std::vector<std::string> path = pack::SplitEntryPath(entry->Name);
+    if (!withPaths && path.size() > 1)
+        path.erase(path.begin(), path.end() - 1);
+    return ExtractBelow(entry, root, path);
+}
+
+bool TLZMAArchive::ExtractBelow(const TLZMAFileInfo* entry, const std::string& root,
+                                const std::vector<std::string>& components)
+{
+    if (!pack::IsSafeEntryName(entry->Name))
+        return RefuseEntry(entry, Format(kUnsafeEntryName, entry->Name.c_str()), 0);
+    const auto extract = [&] {
+        pack::TargetTree& tree = TreeFor(root);
+        return entry->IsDirectory() ? ExtractDirectory(entry, tree, components)
+                                    : ExtractRegularFile(entry, tree, components);
+    };
+    if (reading_)
+        return extract();
+    // Outside a multi-entry read this one entry is the whole read.
+    try {
+        const bool extracted = extract();
+        FinishTargets();
+        return extracted;
+    } catch (...) {
+        FinishTargets();
+        throw;
+    }
+}
+
+bool TLZMAArchive::ExtractDirectory(const TLZMAFileInfo* entry, pack::TargetTree& tree,
+                                    const std::vector<std::string>& path)
+{
+    const pack::TargetTree::Result found = tree.Resolve(path, true);
+    if (found.folder == nullptr)
+        return RefuseFolder(entry, found);
+    tree.AddFixup(found.folder->Relative(), entry->DateTime, entry->Attributes);
     return true;
 }
 
-bool TLZMAArchive::ExtractRegularFile(const TLZMAFileInfo* entry, const std::string& target)
+bool TLZMAArchive::ExtractRegularFile(const TLZMAFileInfo* entry, pack::TargetTree& tree, std::vector<std::string> path)
 {
-    const size_t slash = target.find_last_of(platform::kPathSeparator);
-    const std::string parent = slash == std::string::npos ? std::string() : target.substr(0, std::max<size_t>(slash, 1));
-    if (!parent.empty() && !ForceDirs(platform::FullPath(parent)))
-        return RefuseEntry(entry, Format("Can not create directory struct «%s»", parent.c_str()), 0);
-    platform::File out = platform::File::Open(target, platform::OpenMode::CreateTruncate);
-    if (!out.IsOpen())
-        return RefuseEntry(entry, Format("Can not create file «%s»", target.c_str()), 0);
+    if (path.empty())
+        return RefuseEntry(entry, Format(kCannotCreateTarget, tree.Root().c_str()), 0);
+    const std::string wanted = std::move(path.back());
+    path.pop_back();
+    const pack::TargetTree::Result found = tree.Resolve(path, true);
+    if (found.folder == nullptr)
+        return RefuseFolder(entry, found);
+    pack::TargetFolder& folder = *found.folder;
+    const auto existing = folder.Find(wanted);
+    const std::string name = existing ? existing->name : wanted;
+    const std::string target = folder.PathOf(name);
+    if (existing && existing->kind == platform::EntryKind::Directory)
+        return RefuseEntry(entry, Format(kCannotCreateTarget, target.c_str()), 0);
+    if (existing && IsThePack(folder, name))
+        return RefuseEntry(entry, Format(kOverwritesPack, target.c_str()), 0);
+    const std::string temporary = TemporaryName();
+    if (!DecodeToNewFile(entry, folder, temporary, target))
+        return false;
+    // The rename replaces a link of the name rather than writing through it.
+    if (!folder.Rename(temporary, name, true)) {
+        folder.Remove(temporary);
+        return RefuseEntry(entry, Format(kCannotCreateTarget, target.c_str()), entry->Size);
+    }
+    return true;
+}
 
+std::string TLZMAArchive::TemporaryName()
+{
+    return Format("~%016llx.~~~", static_cast<unsigned long long>(temporaryNames_()));
+}
+
+bool TLZMAArchive::DecodeToNewFile(const TLZMAFileInfo* entry, pack::TargetFolder& folder, const std::string& name,
+                                   const std::string& shownPath)
+{
+    platform::File out = folder.CreateFile(name, entry->Attributes);
+    if (!out.IsOpen())
+        return RefuseEntry(entry, Format(kCannotCreateTarget, shownPath.c_str()), 0);
+    pack::PendingFile pending(folder, name);
     CurrentEntryScope scope(currentEntry_, entry);
     DoProgress(loExtract, entry, 0);
     if (cancelled_)
@@ -301,34 +456,19 @@ bool TLZMAArchive::ExtractRegularFile(const TLZMAFileInfo* entry, const std::str
     case DecodeResult::Cancelled:
         return false;
     case DecodeResult::WriteFailed:
-        return RefuseEntry(entry, Format("Can not write file «%s»", target.c_str()), done);
+        return RefuseEntry(entry, Format(kCannotWriteFile, shownPath.c_str()), done);
     case DecodeResult::Done:
         break;
     }
     if (entry->Size > 0 && crc != entry->CRC)
-        return RefuseEntry(entry, Format("Crc error for file «%s»", entry->Name.c_str()), entry->Size);
+        return RefuseEntry(entry, Format(kCrcError, entry->Name.c_str()), entry->Size);
     DoProgress(loExtract, entry, static_cast<int64_t>(entry->Size));
     if (cancelled_)
         return false;
     out.SetDosDateTime(entry->DateTime);
     out.Close();
-    // Attributes last: a read-only file could not have been finished otherwise.
-    platform::SetAttributes(target, entry->Attributes);
+    pending.Keep();
     return true;
-}
-
-bool TLZMAArchive::ExtractFileTo(const TLZMAFileInfo* entry, const std::string& destDir, bool withPaths)
-{
-    if (entry == nullptr)
-        return false;
-    if (entry->IsDirectory() && !withPaths)
-        return false;
-    // An empty directory means the current one, never the root of the drive.
-    const std::string dir = destDir.empty() || EndsWithSeparator(destDir) ? destDir : destDir + "\\";
-    if (withPaths)
-        return ExtractFile(entry, dir + entry->Name);
-    const size_t cut = entry->Name.find_last_of('\\');
-    return ExtractFile(entry, dir + (cut == std::string::npos ? entry->Name : entry->Name.substr(cut + 1)));
 }
 
 int TLZMAArchive::ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths)
@@ -371,7 +511,7 @@ void TLZMAArchive::SkipFile(const TLZMAFileInfo* entry)
     if (DecodeEntry(loExtract, entry, nullptr, crc, done) != DecodeResult::Done)
         return;
     if (entry->Size > 0 && crc != entry->CRC)
-        DoError(loExtract, entry, Format("Crc error for file «%s»", entry->Name.c_str()));
+        DoError(loExtract, entry, Format(kCrcError, entry->Name.c_str()));
     else
         DoProgress(loExtract, entry, static_cast<int64_t>(entry->Size));
 }

@@ -4,12 +4,16 @@
 #include "pack/FileMask.h"
 #include "pack/LzmaDecompressor.h"
 #include "pack/LzmaFileMap.h"
+#include "pack/TargetTree.h"
 #include "platform/File.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace norva {
 
@@ -30,7 +34,17 @@ using TLZMAErrorEvent = std::function<void(TLZMAArchive& sender, TLZMAOperation 
 // A pack file: opened when the file exists, otherwise created empty. Lists,
 // finds, tests and extracts entries; a pack created by this object can also
 // be filled (AddFile, AddDirectory) and is written out by Flush or Close.
-// The file stays open, exclusively, for the object's whole life.
+// The file stays open, exclusively, for the object's whole life; an existing
+// pack is opened for reading only, so it may lie on read-only media.
+//
+// Extraction writes each file under a temporary name in its folder and gives
+// it its name only when it is complete and its CRC matched; a failure or a
+// cancel removes the temporary file. Below the target directory names are
+// resolved without regard to letter case and links are never followed (the
+// link policy is in platform/File.h); an entry that would lead through a link
+// is refused like a name that leaves the target. Nothing is written onto the
+// pack being read. A folder's stored date and attributes are set at EndRead,
+// after the files have gone into it.
 class TLZMAArchive {
 public:
     explicit TLZMAArchive(const std::string& fileName);
@@ -42,15 +56,21 @@ public:
     // In a solid pack every multi-entry operation restarts the one stream
     // here and must then read or skip every file entry in map order.
     virtual void BeginRead();
+    // Sets the stored dates and attributes of the folders extracted since
+    // BeginRead, deepest first.
     virtual void EndRead();
 
     // Extracts the entries whose names (directories with a trailing "\")
     // match the mask under destDir; answers how many were extracted.
     int ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths);
+    // A refused or failed entry leaves nothing behind under destDir; a
+    // directory created on the way to it stays.
     bool ExtractFileTo(const TLZMAFileInfo* entry, const std::string& destDir, bool withPaths);
     // targetName is a path in memory form; "\" in it count as separators.
+    // Its folder is the caller's; only its last name is resolved as an entry's.
     bool ExtractFile(const TLZMAFileInfo* entry, const std::string& targetName);
     // Reads a file entry of a solid pack through without writing it.
+    // Requires: a solid pack read in map order since BeginRead.
     void SkipFile(const TLZMAFileInfo* entry);
     // failedEntry names the first entry that failed, or is null.
     bool TestFiles(const TLZMAFileInfo*& failedEntry);
@@ -106,6 +126,24 @@ public:
 protected:
     const TLZMAFileInfo* CurrentEntry() const { return currentEntry_; }
 
+    // The building blocks of extraction, in the order they are used.
+    // The target tree under a root directory, kept for the running read.
+    pack::TargetTree& TreeFor(const std::string& root);
+    // Reports a folder that could not be reached (a link gives the unsafe-name
+    // message) through RefuseEntry; false.
+    bool RefuseFolder(const TLZMAFileInfo* entry, const pack::TargetTree::Result& result);
+    // Whether the name in the folder is the pack being read.
+    bool IsThePack(pack::TargetFolder& folder, const std::string& name) const;
+    // Decodes a file entry into a new file of that name in the folder (never
+    // an existing name, never through a link), with its attributes and time.
+    // Reports failures naming shownPath; false on any failure or cancel, and
+    // then the new file is gone.
+    bool DecodeToNewFile(const TLZMAFileInfo* entry, pack::TargetFolder& folder, const std::string& name,
+                         const std::string& shownPath);
+    // DoError; when the handler goes on, a solid stream is read on to the
+    // next entry's beginning (done bytes of this entry were decoded). False.
+    bool RefuseEntry(const TLZMAFileInfo* entry, const std::string& message, uint64_t done);
+
 private:
     enum class DecodeResult { Done, Cancelled, WriteFailed };
 
@@ -119,14 +157,19 @@ private:
     DecodeResult DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry, platform::File* target,
                              uint32_t& crc, uint64_t& done);
     void DiscardRest(const TLZMAFileInfo* entry, uint64_t done);
-    bool RefuseEntry(const TLZMAFileInfo* entry, const std::string& message, uint64_t done);
-    bool ExtractDirectory(const TLZMAFileInfo* entry, const std::string& target);
-    bool ExtractRegularFile(const TLZMAFileInfo* entry, const std::string& target);
+    // Extracts the entry to the components below root.
+    bool ExtractBelow(const TLZMAFileInfo* entry, const std::string& root, const std::vector<std::string>& components);
+    bool ExtractDirectory(const TLZMAFileInfo* entry, pack::TargetTree& tree, const std::vector<std::string>& path);
+    bool ExtractRegularFile(const TLZMAFileInfo* entry, pack::TargetTree& tree, std::vector<std::string> path);
+    std::string TemporaryName();
+    // Applies the folder fix-ups and lets the target trees go.
+    void FinishTargets() noexcept;
 
     void CheckCanAdd(const std::string& name) const;
     void WriteToPack(const void* buffer, size_t count);
     void CompressorProgress(int64_t delta);
     TLZMACompressor& Encoder(uint64_t expectedInput = UINT64_MAX);
+    TLZMAFileInfo* LastFileEntry();
     bool MoveStreams(uint64_t& position);
     void WriteMap();
 
@@ -146,6 +189,10 @@ private:
     std::unique_ptr<TLZMADecompressor> decompressor_;
     bool cancelled_ = false;
     std::string cancelMessage_;
+    std::optional<platform::FileId> packId_;
+    bool reading_ = false;
+    std::vector<std::unique_ptr<pack::TargetTree>> trees_;
+    std::mt19937_64 temporaryNames_{std::random_device{}()};
 };
 
 } // namespace norva

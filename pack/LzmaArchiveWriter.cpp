@@ -1,6 +1,7 @@
 #include "pack/LzmaArchive.h"
 
 #include "config/Cp1251.h"
+#include "pack/ArchiveMessages.h"
 #include "pack/EntryName.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -29,6 +30,7 @@ void TLZMAArchive::CreateArchive()
     file_ = platform::File::Open(fileName_, platform::OpenMode::CreateNew);
     if (!file_.IsOpen())
         throw EFCreateError(Format(kCannotCreateFile, fileName_.c_str()));
+    packId_ = file_.Id();
     const std::vector<uint8_t> header = header_->SaveToBuffer();
     WriteAll(file_, header.data(), header.size());
     dataEnd_ = header.size();
@@ -39,7 +41,7 @@ void TLZMAArchive::CreateArchive()
 void TLZMAArchive::SetSolid(bool solid)
 {
     if (!created_ || FileMap().Count() > 0 || compressor_)
-        throw Exception(Format("Вид архива «%s» можно выбрать только до добавления файлов", fileName_.c_str()));
+        throw Exception(Format(kKindAfterFiles, fileName_.c_str()));
     header_->Mode = solid ? TLzmaArchiveHeader::kSolidMode : 0;
 }
 
@@ -52,19 +54,21 @@ void TLZMAArchive::SetCompressionLevel(int level)
 void TLZMAArchive::CheckCanAdd(const std::string& name) const
 {
     if (!created_)
-        throw Exception(Format("В архив «%s» нельзя добавлять файлы", fileName_.c_str()));
+        throw Exception(Format(kCannotAddFiles, fileName_.c_str()));
     // Whatever the reader would refuse to extract is refused here already.
     const std::string stored = Utf8ToCp1251(name);
     const bool valid = pack::IsSafeEntryName(name) && name.back() != '\\' && name.find('\0') == std::string::npos &&
                        stored.size() <= pack::kMaxEntryNameLength && Cp1251ToUtf8(stored) == name;
     if (!valid)
-        throw Exception(Format("Недопустимое имя файла в архиве «%s»", name.c_str()));
+        throw Exception(Format(kUnsafeEntryName, name.c_str()));
 }
 
 void TLZMAArchive::WriteToPack(const void* buffer, size_t count)
 {
     WriteAll(file_, buffer, count);
-    if (compressingEntry_ != nullptr && !IsSolid())
+    // In a solid pack each entry is charged with what the one stream grew by
+    // while it was fed, so that the packed sizes add up to the stream.
+    if (compressingEntry_ != nullptr)
         compressingEntry_->PackedSize += count;
 }
 
@@ -93,6 +97,9 @@ bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& nam
     platform::File source = platform::File::Open(sourcePath, platform::OpenMode::Read);
     if (!source.IsOpen())
         throw EFOpenError(Format(kCannotOpenFile, sourcePath.c_str()));
+    // A FIFO would never end, a device might not either.
+    if (!source.IsRegular())
+        throw Exception(Format(kNotRegularFile, sourcePath.c_str()));
 
     auto entry = std::make_unique<TLZMAFileInfo>();
     entry->Name = name;
@@ -162,6 +169,15 @@ void TLZMAArchive::AddDirectory(const std::string& name, uint32_t attributes, ui
     modified_ = true;
 }
 
+TLZMAFileInfo* TLZMAArchive::LastFileEntry()
+{
+    for (size_t i = FileMap().Count(); i-- > 0;) {
+        if (!FileMap().Items(i)->IsDirectory())
+            return FileMap().Items(i);
+    }
+    return nullptr;
+}
+
 bool TLZMAArchive::MoveStreams(uint64_t& position)
 {
     position = TLzmaArchiveHeader::kVersion2Size;
@@ -222,13 +238,16 @@ void TLZMAArchive::Flush()
     TLzmaArchiveHeader& header = *header_;
     uint64_t dataEnd = 0;
     if (IsSolid()) {
+        // The end of the stream belongs to the last file.
+        compressingEntry_ = LastFileEntry();
         Encoder().Finish();
+        compressingEntry_ = nullptr;
         compressor_.reset();
         const int64_t length = file_.Position();
         if (length < 0)
             throw EWriteError(kStreamWriteError);
         dataEnd = static_cast<uint64_t>(length);
-        header.DataSize = dataEnd - header.HeaderSize();
+        header.DataSize = header.PackedTotal();
         header.MapOffset = dataEnd + TLzmaArchiveHeader::kMarkerSize;
         header.MapSize = static_cast<uint32_t>(FileMap().StreamSize());
     } else {

@@ -13,6 +13,7 @@ namespace norva {
 
 namespace {
 constexpr uint32_t kMaxLcPlusLp = 4;
+constexpr uint64_t kStreamHeaderSize = 5;
 }
 
 struct TLZMADecompressor::State {
@@ -120,6 +121,11 @@ void TLZMADecompressor::DecompressInto(void* buffer, size_t count)
         if (!haveInput && stream.avail_in == inBefore && stream.avail_out == outBefore)
             throw ECompressDataError(ldeDataCorrupt);
     }
+}
+
+uint64_t TLZMADecompressor::BytesUsed() const
+{
+    return state_ ? kStreamHeaderSize + state_->stream.total_in : 0;
 }
 
 TLzmaBufDecompressor::TLzmaBufDecompressor(const void* source, size_t sourceSize, void* dest, size_t destSize)

@@ -31,6 +31,8 @@ public:
     // Produces exactly count decoded bytes or raises ECompressDataError /
     // ECompressInternalError.
     void DecompressInto(void* buffer, size_t count);
+    // Compressed bytes the stream has used so far, its 5-byte header included.
+    uint64_t BytesUsed() const;
 
 protected:
     // Forgets the decoder state, so that the next call starts a new stream.

@@ -17,7 +17,9 @@ namespace {
 constexpr size_t kRecordBase1 = 32;
 constexpr size_t kRecordBase2 = 44;
 
-size_t RecordBase(uint32_t version)
+} // namespace
+
+size_t TLZMAFileInfo::RecordBase(uint32_t version)
 {
     if (version == 1)
         return kRecordBase1;
@@ -26,7 +28,12 @@ size_t RecordBase(uint32_t version)
     RaiseUnsupportedVersion(version);
 }
 
-} // namespace
+size_t TLZMAFileInfo::RecordLength(const uint8_t* bytes, uint32_t version)
+{
+    const size_t base = RecordBase(version);
+    const uint32_t nameLength = pack::GetLe32(bytes + base - 4);
+    return nameLength > pack::kMaxEntryNameLength ? 0 : base + nameLength;
+}
 
 void RaiseUnsupportedVersion(uint32_t version)
 {
@@ -59,10 +66,10 @@ size_t TLZMAFileInfo::LoadFromBuffer(const uint8_t* bytes, size_t available, uin
     const size_t base = RecordBase(version);
     if (available < base)
         return 0;
-    const uint32_t recordSize = pack::GetLe32(bytes);
-    const uint32_t nameLength = pack::GetLe32(bytes + base - 4);
-    if (nameLength > pack::kMaxEntryNameLength || base + nameLength > available || recordSize != base + nameLength)
+    const size_t length = RecordLength(bytes, version);
+    if (length == 0 || length > available)
         return 0;
+    const size_t nameLength = length - base;
     const auto* name = reinterpret_cast<const char*>(bytes + base);
     if (std::memchr(name, 0, nameLength) != nullptr)
         return 0;
@@ -80,7 +87,7 @@ size_t TLZMAFileInfo::LoadFromBuffer(const uint8_t* bytes, size_t available, uin
         CRC = pack::GetLe32(bytes + 36);
     }
     Name = Cp1251ToUtf8(std::string_view(name, nameLength));
-    return recordSize;
+    return length;
 }
 
 TLZMAFileInfo* TLZMAFileMap::Add(std::unique_ptr<TLZMAFileInfo> entry)
@@ -116,25 +123,50 @@ int TLZMAFileMap::RemoveDuplicates()
     return removed;
 }
 
-bool TLZMAFileMap::LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version)
+namespace {
+
+class BufferSource : public TMapSource {
+public:
+    BufferSource(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
+    bool Want(size_t count) override { return Available() >= count; }
+    const uint8_t* Data() const override { return bytes_ + position_; }
+    size_t Available() const override { return length_ - position_; }
+    void Consume(size_t count) override { position_ += count; }
+
+private:
+    const uint8_t* bytes_;
+    size_t length_;
+    size_t position_ = 0;
+};
+
+} // namespace
+
+bool TLZMAFileMap::Load(TMapSource& source, uint32_t version)
 {
     Clear();
-    if (length < 4)
+    if (!source.Want(4))
         return false;
-    const uint32_t count = pack::GetLe32(bytes);
-    size_t position = 4;
+    const uint32_t count = pack::GetLe32(source.Data());
+    source.Consume(4);
+    const size_t base = TLZMAFileInfo::RecordBase(version);
     // Count is not trusted for any allocation: every record must be present.
     for (uint32_t i = 0; i < count; ++i) {
+        const size_t length = source.Want(base) ? TLZMAFileInfo::RecordLength(source.Data(), version) : 0;
         auto entry = std::make_unique<TLZMAFileInfo>();
-        const size_t taken = entry->LoadFromBuffer(bytes + position, length - position, version);
-        if (taken == 0) {
+        if (length == 0 || !source.Want(length) || entry->LoadFromBuffer(source.Data(), length, version) == 0) {
             Clear();
             return false;
         }
-        position += taken;
+        source.Consume(length);
         Add(std::move(entry));
     }
     return true;
+}
+
+bool TLZMAFileMap::LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version)
+{
+    BufferSource source(bytes, length);
+    return Load(source, version);
 }
 
 void TLZMAFileMap::SaveToBuffer(std::vector<uint8_t>& out) const
@@ -211,6 +243,14 @@ std::vector<uint8_t> TLzmaArchiveHeader::SaveToBuffer() const
     return out;
 }
 
+uint64_t TLzmaArchiveHeader::PackedTotal() const
+{
+    uint64_t total = 0;
+    for (size_t i = 0; i < FileMap.Count(); ++i)
+        total += FileMap.Items(i)->PackedSize;
+    return total;
+}
+
 void TLzmaArchiveHeader::Recalculate()
 {
     static constexpr uint8_t kNewSignature[kSignatureSize] = {'L', 'Z', 'M', 'A', '-', 'p', 'a', 'c', 'k', 0};
@@ -218,9 +258,7 @@ void TLzmaArchiveHeader::Recalculate()
     Mode = 0;
     Version = 2;
     DataOffset = kVersion2Size;
-    DataSize = 0;
-    for (size_t i = 0; i < FileMap.Count(); ++i)
-        DataSize += FileMap.Items(i)->PackedSize;
+    DataSize = PackedTotal();
     MapOffset = DataOffset + DataSize + kMarkerSize;
     MapSize = static_cast<uint32_t>(FileMap.StreamSize());
 }

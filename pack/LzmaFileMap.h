@@ -30,13 +30,32 @@ public:
     // Appends the version-2 record.
     void SaveToBuffer(std::vector<uint8_t>& out) const;
 
+    // The fixed part of a record of the given version (32 or 44 bytes).
+    static size_t RecordBase(uint32_t version);
+    // The length of the record that starts with these RecordBase bytes: the
+    // base and the name, whatever its RecordSize field says (other writers
+    // disagree with it). 0 for a name longer than any entry may have.
+    static size_t RecordLength(const uint8_t* bytes, uint32_t version);
     // Parses one record of the given version from at most `available` bytes.
-    // Answers the bytes it took, or 0 when the record is malformed (runs past
-    // the end, disagrees with its own RecordSize, or holds a bad name).
+    // Answers the bytes it took (RecordLength), or 0 when the record is
+    // malformed (runs past the end or holds a bad name).
     size_t LoadFromBuffer(const uint8_t* bytes, size_t available, uint32_t version);
 
     // The name in its stored form.
     std::string StoredName() const;
+};
+
+// Where the bytes of a map come from, piece by piece, so that a map need not
+// be held whole.
+class TMapSource {
+public:
+    virtual ~TMapSource() = default;
+    // Makes at least count bytes available at Data(); false when the map
+    // ends before.
+    virtual bool Want(size_t count) = 0;
+    virtual const uint8_t* Data() const = 0;
+    virtual size_t Available() const = 0;
+    virtual void Consume(size_t count) = 0;
 };
 
 // The entries of a pack in map order. Entries are owned; their addresses stay
@@ -54,7 +73,9 @@ public:
     // Of any two entries with the same name the earlier goes; answers how many went.
     int RemoveDuplicates();
 
-    // False when the map is malformed (the map is then empty).
+    // False when the map is malformed (the map is then empty). Bytes behind
+    // the last record are left in the source.
+    bool Load(TMapSource& source, uint32_t version);
     bool LoadFromBuffer(const uint8_t* bytes, size_t length, uint32_t version);
     void SaveToBuffer(std::vector<uint8_t>& out) const;
     size_t StreamSize() const;
@@ -92,6 +113,8 @@ public:
     void LoadFromBuffer(const uint8_t* bytes);
     // The 43-byte version-2 header.
     std::vector<uint8_t> SaveToBuffer() const;
+    // The sum of the entries' packed sizes, which DataSize holds.
+    uint64_t PackedTotal() const;
     // Per-entry layout: DataSize is the sum of the packed sizes, the map follows
     // the streams and its marker.
     void Recalculate();

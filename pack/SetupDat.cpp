@@ -2,6 +2,8 @@
 
 #include "config/PathUtils.h"
 #include "config/SetupPackage.h"
+#include "pack/ArchiveMessages.h"
+#include "pack/EntryName.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
@@ -34,30 +36,16 @@ std::string FileNamePart(const std::string& path)
     return path.substr(path.find_last_of(platform::kPathSeparator) + 1);
 }
 
-void RemoveIfPresent(const std::string& file)
-{
-    if (!file.empty() && platform::FileExists(file))
-        platform::RemoveFile(file);
-}
-
-// Every way out of an extraction ends the read and leaves no temporary file.
+// Every way out of an extraction ends the read.
 class ExtractionGuard {
 public:
-    ExtractionGuard(TLZMAArchive& archive, std::string& tempName) : archive_(archive), tempName_(tempName)
-    {
-        archive_.BeginRead();
-    }
+    explicit ExtractionGuard(TLZMAArchive& archive) : archive_(archive) { archive_.BeginRead(); }
     ExtractionGuard(const ExtractionGuard&) = delete;
     ExtractionGuard& operator=(const ExtractionGuard&) = delete;
-    ~ExtractionGuard()
-    {
-        archive_.EndRead();
-        RemoveIfPresent(tempName_);
-    }
+    ~ExtractionGuard() { archive_.EndRead(); }
 
 private:
     TLZMAArchive& archive_;
-    std::string& tempName_;
 };
 
 std::unique_ptr<TSetupDat>& SetupDat()
@@ -96,14 +84,15 @@ bool TSetupDat::CanReplace(const std::string&, const std::string&)
     return true;
 }
 
-std::string TSetupDat::TargetOf(const TLZMAFileInfo& entry, const std::string& commonPath,
-                                const std::string& userPath) const
+std::string TSetupDat::SectionOf(const TLZMAFileInfo& entry, const std::string& commonPath,
+                                 const std::string& userPath, std::string& relative)
 {
     const std::string name = entry.IsDirectory() ? entry.Name + "\\" : entry.Name;
     // The section's own name and the separator after it give way to the
     // section's directory.
-    const auto below = [&name](const std::string& root, size_t prefix) {
-        return root.empty() ? root : root + platform::ToNativePath(name.substr(std::min(prefix, name.size())));
+    const auto below = [&](const std::string& root, size_t prefix) {
+        relative = name.substr(std::min(prefix, name.size()));
+        return root;
     };
     if (IsCommon(entry))
         return below(commonPath, 7);
@@ -114,75 +103,161 @@ std::string TSetupDat::TargetOf(const TLZMAFileInfo& entry, const std::string& c
 
 void TSetupDat::ExtractSections(const std::string& commonPath, const std::string& userPath)
 {
-    std::string tempName;
-    ExtractionGuard guard(*this, tempName);
+    ExtractionGuard guard(*this);
     const std::string common = AddBackslash(commonPath);
     const std::string user = AddBackslash(userPath);
     Extracted.clear();
     for (size_t i = 0; i < FileMap().Count(); ++i) {
         const TLZMAFileInfo& entry = *FileMap().Items(i);
-        const std::string target = TargetOf(entry, common, user);
-        if (target.empty())
+        std::string relative;
+        const std::string root = SectionOf(entry, common, user, relative);
+        if (root.empty())
             SkipFile(&entry); // keeps a solid stream in step; nothing to do otherwise
+        // The path actually used is the one after the cut.
+        else if (!pack::IsSafeEntryName(entry.Name) || !pack::IsSafeRelativePath(relative))
+            RefuseEntry(&entry, Format(kUnsafeEntryName, entry.Name.c_str()), 0);
         else if (entry.IsDirectory())
-            InstallFolder(entry, target);
+            InstallFolder(entry, TreeFor(root), relative);
         else
-            InstallFile(entry, target, tempName);
-        tempName.clear();
+            InstallFile(entry, TreeFor(root), relative);
         if (Cancelled())
             break;
     }
 }
 
-void TSetupDat::InstallFile(const TLZMAFileInfo& entry, const std::string& target, std::string& tempName)
+void TSetupDat::RefuseTarget(const TLZMAFileInfo& entry, const std::string& message, const std::string& shownTarget)
 {
-    tempName = ChangeFileExt(target, ".~~~");
-    RemoveIfPresent(tempName);
-    if (!ExtractFile(&entry, tempName)) {
-        RemoveIfPresent(tempName);
-        // A quiet cancel is no error.
-        if (!Cancelled())
-            DoError(loExtract, &entry, Format(kExtractError, tempName.c_str()));
+    RefuseEntry(&entry, message, 0);
+    DoError(loExtract, &entry, Format(kExtractError, shownTarget.c_str()));
+}
+
+void TSetupDat::RefusePath(const TLZMAFileInfo& entry, const pack::TargetTree::Result& found,
+                           const std::string& shownTarget)
+{
+    // A link on the way is a refused name, not a failed extraction.
+    if (found.problem == pack::TargetTree::Problem::Link)
+        RefuseFolder(&entry, found);
+    else
+        RefuseTarget(entry, Format(kCannotCreateDirectory, found.failedPath.c_str()), shownTarget);
+}
+
+void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative)
+{
+    std::vector<std::string> path = pack::SplitEntryPath(relative);
+    if (path.empty()) {
+        RefuseEntry(&entry, Format(kUnsafeEntryName, entry.Name.c_str()), 0);
         return;
     }
+    const std::string wanted = path.back();
+    path.pop_back();
+    const pack::TargetTree::Result found = tree.Resolve(path, true);
+    if (found.folder == nullptr) {
+        RefusePath(entry, found, ChangeFileExt(AddBackslash(tree.Root()) + platform::ToNativePath(relative), ".~~~"));
+        return;
+    }
+    pack::TargetFolder& folder = *found.folder;
+    const auto existing = folder.Find(wanted);
+    const std::string name = existing ? existing->name : wanted;
+    const std::string target = folder.PathOf(name);
+    const std::string temp = folder.Spelling(ChangeFileExt(name, ".~~~"));
+    const std::string tempPath = folder.PathOf(temp);
+    const bool staleTemp = folder.Find(temp).has_value();
+    // Neither the old file nor a stale temporary file may be the pack itself.
+    if (existing && IsThePack(folder, name)) {
+        RefuseEntry(&entry, Format(kOverwritesPack, target.c_str()), 0);
+        return;
+    }
+    if (staleTemp && IsThePack(folder, temp)) {
+        RefuseEntry(&entry, Format(kOverwritesPack, tempPath.c_str()), 0);
+        return;
+    }
+    if (staleTemp)
+        folder.Remove(temp);
+    if (!DecodeToNewFile(&entry, folder, temp, tempPath)) {
+        // A quiet cancel is no error.
+        if (!Cancelled())
+            DoError(loExtract, &entry, Format(kExtractError, tempPath.c_str()));
+        return;
+    }
+    pack::PendingFile pending(folder, temp);
     std::string backupName;
-    if (platform::FileExists(target)) {
-        if (!CanReplace(target, tempName)) {
-            RemoveIfPresent(tempName);
+    if (existing && existing->kind != platform::EntryKind::Directory) {
+        if (!CanReplace(target, tempPath))
             return;
-        }
-        if (!BackupFile(target, entry, backupName)) {
-            RemoveIfPresent(tempName);
+        if (!BackupIn(folder, name, backupName)) {
+            pending.Remove();
             DoError(loExtract, &entry, Format(kBackupError, target.c_str()));
             return;
         }
     }
-    if (!platform::MovePath(tempName, target)) {
-        RemoveIfPresent(tempName);
+    if (!folder.Rename(temp, name, false)) {
+        pending.Remove();
         // The replaced file must not stay hidden under its backup name: this
         // item is not recorded, so an undo would never bring it back.
         if (!backupName.empty())
-            platform::MovePath(backupName, target);
-        DoError(loExtract, &entry, Format(kRenameError, tempName.c_str(), FileNamePart(target).c_str()));
+            folder.Rename(FileNamePart(backupName), name, false);
+        DoError(loExtract, &entry, Format(kRenameError, tempPath.c_str(), name.c_str()));
         return;
     }
+    pending.Keep();
     Extracted.push_back({target, backupName, &entry});
     if (Log != nullptr)
         Log->LogFileExtracted(target);
 }
 
-void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, const std::string& target)
+void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative)
 {
-    if (platform::DirectoryExists(target))
-        return;
-    if (!ExtractFile(&entry, target)) {
-        if (!Cancelled())
-            DoError(loExtract, &entry, Format(kExtractError, target.c_str()));
-        return;
+    std::vector<std::string> path = pack::SplitEntryPath(relative);
+    std::string made;  // below the root
+    std::string target;
+    if (path.empty()) {
+        // The section's own directory, the tree's root.
+        target = AddBackslash(tree.Root());
+        if (DirExists(tree.Root()))
+            return;
+        const pack::TargetTree::Result found = tree.Resolve({}, true);
+        if (found.folder == nullptr) {
+            RefusePath(entry, found, target);
+            return;
+        }
+    } else {
+        const std::string wanted = path.back();
+        path.pop_back();
+        const pack::TargetTree::Result found = tree.Resolve(path, true);
+        if (found.folder == nullptr) {
+            RefusePath(entry, found, AddBackslash(tree.Root()) + platform::ToNativePath(relative));
+            return;
+        }
+        pack::TargetFolder& folder = *found.folder;
+        const auto existing = folder.Find(wanted);
+        const std::string name = existing ? existing->name : wanted;
+        target = AddBackslash(folder.PathOf(name));
+        if (existing && existing->kind == platform::EntryKind::Directory)
+            return;
+        if (existing && existing->kind == platform::EntryKind::Link) {
+            RefuseEntry(&entry, Format(kUnsafeEntryName, entry.Name.c_str()), 0);
+            return;
+        }
+        if (existing || !folder.CreateChild(name)) {
+            RefuseTarget(entry, Format(kCannotCreateDirectory, target.c_str()), target);
+            return;
+        }
+        made = folder.RelativeOf(name);
     }
+    tree.AddFixup(made, entry.DateTime, entry.Attributes);
     Extracted.push_back({target, {}, &entry});
     if (Log != nullptr)
         Log->LogFolderCreated(target);
+}
+
+bool TSetupDat::BackupIn(pack::TargetFolder& folder, const std::string& name, std::string& backupName)
+{
+    std::string candidate = ChangeFileExt(name, ".bkp");
+    // A name taken by anything, a folder included, cannot receive the backup.
+    for (unsigned counter = 0; folder.Find(candidate); ++counter)
+        candidate = ChangeFileExt(name, Format(".bk%X", counter));
+    backupName = folder.PathOf(candidate);
+    return folder.Rename(name, candidate, false);
 }
 
 bool TSetupDat::BackupFile(const std::string& fileName, const TLZMAFileInfo& entry, std::string& backupName)
@@ -190,12 +265,11 @@ bool TSetupDat::BackupFile(const std::string& fileName, const TLZMAFileInfo& ent
     backupName.clear();
     if (entry.IsDirectory() || !platform::FileExists(fileName))
         return true;
-    std::string candidate = ChangeFileExt(fileName, ".bkp");
-    // A name taken by anything, a folder included, cannot receive the backup.
-    for (unsigned counter = 0; platform::PathExists(candidate); ++counter)
-        candidate = ChangeFileExt(fileName, Format(".bk%X", counter));
-    backupName = candidate;
-    return platform::MovePath(fileName, backupName);
+    const size_t slash = fileName.find_last_of(platform::kPathSeparator);
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, std::max<size_t>(slash, 1));
+    pack::TargetTree tree(folder);
+    const pack::TargetTree::Result found = tree.Resolve({}, false);
+    return found.folder != nullptr && BackupIn(*found.folder, fileName.substr(slash + 1), backupName);
 }
 
 void TSetupDat::RestoreBackups()

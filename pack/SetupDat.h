@@ -37,6 +37,10 @@ public:
     // path leaves its section out. Each file is decoded into a temporary
     // ".~~~" name first and takes its real name only when complete, so a
     // failure or a cancel never leaves a half-written file under a real name.
+    // Names below the section directories are resolved without regard to
+    // letter case and never through a link (see TLZMAArchive); the path left
+    // after the section's prefix is checked like an entry name. Extracted
+    // records the names as they were found or made.
     void ExtractSections(const std::string& commonPath, const std::string& userPath);
     // Whether an existing file may be replaced.
     virtual bool CanReplace(const std::string& fileName, const std::string& tempName);
@@ -59,9 +63,18 @@ public:
     TExtractionLog* Log = nullptr;
 
 private:
-    std::string TargetOf(const TLZMAFileInfo& entry, const std::string& commonPath, const std::string& userPath) const;
-    void InstallFile(const TLZMAFileInfo& entry, const std::string& target, std::string& tempName);
-    void InstallFolder(const TLZMAFileInfo& entry, const std::string& target);
+    // The section directory of an entry (empty for none) and the entry's
+    // path below it.
+    static std::string SectionOf(const TLZMAFileInfo& entry, const std::string& commonPath,
+                                 const std::string& userPath, std::string& relative);
+    // The reader's report of a target that cannot be made, then 65249.
+    void RefuseTarget(const TLZMAFileInfo& entry, const std::string& message, const std::string& shownTarget);
+    // The same for a folder on the way; a link there is a refused name only.
+    void RefusePath(const TLZMAFileInfo& entry, const pack::TargetTree::Result& found, const std::string& shownTarget);
+    void InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative);
+    void InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative);
+    // BackupFile within an open folder; backupName is the backup's full path.
+    static bool BackupIn(pack::TargetFolder& folder, const std::string& name, std::string& backupName);
 };
 
 // The process-wide archive over "_setup.dat" beside the program, opened on

@@ -1,5 +1,6 @@
 #include "pack/TextCase.h"
 
+#include <algorithm>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -18,6 +19,22 @@ icu::UnicodeString FromUtf8(std::string_view text)
 bool SameText(std::string_view a, std::string_view b)
 {
     return FromUtf8(a).caseCompare(FromUtf8(b), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::string FoldCase(std::string_view text)
+{
+    // Most names are ASCII; they need no trip through UTF-16.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded(text);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return folded;
+    }
+    std::string folded;
+    FromUtf8(text).foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(folded);
+    return folded;
 }
 
 std::string LowerText(std::string_view text)

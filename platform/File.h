@@ -2,16 +2,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace norva::platform {
 
 enum class OpenMode {
-    Read,                // existing file, read only
+    Read,                // existing file, read only; never blocks on a FIFO or device
+    ReadExclusive,       // the same, failing while another opener holds it exclusively
     ReadWrite,           // existing file, shared with other openers
-    ReadWriteExclusive,  // existing file; fails while another opener holds it exclusively
     CreateTruncate,      // create or empty, write access
     CreateNew,           // create, fail if the name exists
+};
+
+// Which file an open file or a name is: equal identities are one file,
+// whatever names or links lead to it.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
 };
 
 // An open file. Failures are answered with false or -1 so that each caller can
@@ -37,13 +47,84 @@ public:
     bool Seek(int64_t position);
     int64_t Position() const;
     int64_t Size() const;
+    // A plain file: no directory, FIFO, socket or device.
+    bool IsRegular() const;
+    std::optional<FileId> Id() const;
     // Cuts the file at the current position.
     bool Truncate();
     bool SetDosDateTime(uint32_t dosDateTime);
     void Close();
 
 private:
+    friend class Directory;
     explicit File(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// What a name in a directory is, seen without following a link.
+enum class EntryKind { Missing, File, Directory, Link, Other };
+
+// An open directory; every operation takes names relative to it.
+//
+// Link policy of everything that is written below a target directory:
+// - The target directory itself is opened by its path, and may be a symbolic
+//   link: it is the caller's choice.
+// - Below it every step is taken from an open directory and never follows a
+//   link: a symbolic link where a directory is needed, dangling or not, is
+//   refused (OpenChild answers EntryKind::Link), so nothing is ever written
+//   outside the target, whatever links it holds.
+// - A file is never opened for writing under a name that exists: it is
+//   created new (CreateFile), written, and then renamed over its final name.
+//   A symbolic or hard link at the final name is thus replaced, never written
+//   through, and a failure leaves no half-written file under that name.
+// - Modes, times and attributes are set on the open new file or directory
+//   itself, never through a name.
+class Directory {
+public:
+    struct Entry {
+        std::string name;
+        EntryKind kind = EntryKind::Other;
+    };
+
+    Directory() = default;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    ~Directory();
+
+    // Follows links in the path: the caller named it.
+    static Directory Open(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Opens the child directory without following a link; kind tells what the
+    // name was when it could not be opened (Missing, Link, File or Other).
+    Directory OpenChild(const std::string& name, EntryKind& kind) const;
+    // Creates a child directory; false also when the name is taken.
+    bool CreateChild(const std::string& name) const;
+    // Every name without "." and ".."; nothing when it cannot be listed.
+    std::optional<std::vector<Entry>> List() const;
+    EntryKind KindOf(const std::string& name) const;
+    // The identity of what the name itself is (a link is not followed).
+    std::optional<FileId> IdOf(const std::string& name) const;
+
+    // Creates a new file for writing; fails when the name exists in any form,
+    // a dangling link included. Its mode says read-only at once when the
+    // attributes do (the open descriptor can still write), and the attribute
+    // bits that a mode cannot hold are stored on it.
+    File CreateFile(const std::string& name, uint32_t attributes) const;
+    // Removes a file or a link (never what a link points to).
+    bool Remove(const std::string& name) const;
+    // Renames within this directory. With replace, a file or link of the new
+    // name is replaced in one step; without, a taken name makes it fail.
+    bool Rename(const std::string& from, const std::string& to, bool replace) const;
+
+    bool SetDosDateTime(uint32_t dosDateTime) const;
+    // Directories stay writable; a read-only bit is stored as an attribute.
+    bool SetAttributes(uint32_t attributes) const;
+
+private:
+    explicit Directory(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
 

@@ -5,6 +5,8 @@
 //                         stream settings in the form xz's --lzma1 option takes
 //   decode PACK           decodes every stream of a pack with liblzma alone,
 //                         output discarded: the floor for extraction time
+//   folders PACK COUNT    writes a pack of COUNT folder entries, whose reading
+//                         shows the memory an entry costs
 
 #include "pack/LzmaArchive.h"
 
@@ -261,6 +263,19 @@ void DecodeAll(const std::string& packName)
     std::printf("%llu bytes decoded from %zu streams\n", static_cast<unsigned long long>(decoded), streams.size());
 }
 
+void MakeFolders(const std::string& packName, size_t count)
+{
+    TLZMAArchive archive(packName);
+    // Solid: a per-entry flush looks for duplicate names among all pairs.
+    archive.SetSolid(true);
+    char name[32];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "folder%07zu", i);
+        archive.AddDirectory(name, 0, 0x5A8B6000);
+    }
+    archive.Close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -273,8 +288,10 @@ int main(int argc, char** argv)
             WriteStreams(args[1], args[2]);
         else if (args.size() == 2 && args[0] == "decode")
             DecodeAll(args[1]);
+        else if (args.size() == 3 && args[0] == "folders")
+            MakeFolders(args[1], std::stoul(args[2]));
         else
-            Fail("usage: corpus DIR MIB FILES | streams PACK DIR | decode PACK");
+            Fail("usage: corpus DIR MIB FILES | streams PACK DIR | decode PACK | folders PACK COUNT");
     } catch (const std::exception& error) {
         Fail(error.what());
     }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Pack benchmark: packs and unpacks a deterministic corpus (about 200 MiB of
 # mixed text and binary data in about 2,000 files) with setup-pack and with xz
-# at the same LZMA settings, and prints wall time and peak memory of each.
+# at the same LZMA settings, and prints wall time and peak memory of each;
+# then reads a pack of a million folder entries, whose peak memory shows what
+# an entry costs.
 #
 #   pack-bench.sh [WORKDIR] [MIB] [FILES]
 #
@@ -65,3 +67,8 @@ for kind in per-entry solid; do
     || { echo "pack-bench: extracted tree differs from the corpus" >&2; exit 1; }
   rm -rf "$work/out" "$work/$kind-streams"
 done
+
+echo "== memory per entry"
+"$helper" folders "$work/folders.pack" 1000000
+measure "setup-pack list (1,000,000 folders)" 0 "$tool" list "$work/folders.pack"
+measure "setup-pack test (1,000,000 folders)" 0 "$tool" test "$work/folders.pack"

@@ -1,11 +1,16 @@
 #include "platform/File.h"
 
 #include "platform/DosTime.h"
+#include "platform/posix/RenameNoReplace.h"
+#include "platform/posix/StoredAttributes.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -24,20 +29,47 @@ File& File::operator=(File&& other) noexcept
 
 File::~File() { Close(); }
 
+namespace {
+
+template <typename Call>
+int Retrying(Call call)
+{
+    int result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+bool SetTimes(int fd, uint32_t dosDateTime)
+{
+    const timespec when{UnixTimeFromDosDateTime(dosDateTime), 0};
+    const timespec times[2] = {when, when};
+    return ::futimens(fd, times) == 0;
+}
+
+// Exclusive openers keep each other out, like an unshared handle does. A file
+// system that keeps no such locks (a read-only network share may not) still
+// lets the reader in: nobody can change the file there anyway.
+bool LockExclusively(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+} // namespace
+
 File File::Open(const std::string& path, OpenMode mode)
 {
     int flags = O_CLOEXEC;
     switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWrite:
-    case OpenMode::ReadWriteExclusive: flags |= O_RDWR; break;
+    // Without O_NONBLOCK a FIFO would wait for a writer forever.
+    case OpenMode::Read:
+    case OpenMode::ReadExclusive: flags |= O_RDONLY | O_NONBLOCK; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
     case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = Retrying([&] { return ::open(path.c_str(), flags, 0666); });
     if (fd < 0)
         return File();
     struct stat info {};
@@ -45,8 +77,7 @@ File File::Open(const std::string& path, OpenMode mode)
         ::close(fd);
         return File();
     }
-    // Exclusive openers keep each other out, like an unshared handle does.
-    if (mode == OpenMode::ReadWriteExclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (mode == OpenMode::ReadExclusive && !LockExclusively(fd)) {
         ::close(fd);
         return File();
     }
@@ -102,6 +133,20 @@ int64_t File::Size() const
     return ::fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
 }
 
+bool File::IsRegular() const
+{
+    struct stat info {};
+    return ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<FileId> File::Id() const
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 bool File::Truncate()
 {
     const int64_t position = Position();
@@ -110,9 +155,7 @@ bool File::Truncate()
 
 bool File::SetDosDateTime(uint32_t dosDateTime)
 {
-    const timespec when{UnixTimeFromDosDateTime(dosDateTime), 0};
-    const timespec times[2] = {when, when};
-    return ::futimens(fd_, times) == 0;
+    return SetTimes(fd_, dosDateTime);
 }
 
 void File::Close()
@@ -121,6 +164,153 @@ void File::Close()
         ::close(fd_);
         fd_ = -1;
     }
+}
+
+Directory::Directory(Directory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Directory& Directory::operator=(Directory&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+Directory::~Directory()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Directory Directory::Open(const std::string& path)
+{
+    if (path.empty())
+        return Directory();
+    return Directory(Retrying([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+}
+
+Directory Directory::OpenChild(const std::string& name, EntryKind& kind) const
+{
+    const int fd =
+        Retrying([&] { return ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    if (fd >= 0) {
+        kind = EntryKind::Directory;
+        return Directory(fd);
+    }
+    kind = errno == ENOENT ? EntryKind::Missing : KindOf(name);
+    // A name that turned into a directory in between still was no link.
+    if (kind == EntryKind::Directory)
+        kind = EntryKind::Other;
+    return Directory();
+}
+
+bool Directory::CreateChild(const std::string& name) const
+{
+    return ::mkdirat(fd_, name.c_str(), 0777) == 0;
+}
+
+namespace {
+
+EntryKind KindFromMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::File;
+    if (S_ISDIR(mode))
+        return EntryKind::Directory;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+EntryKind KindFromDirent(unsigned char type)
+{
+    switch (type) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Directory;
+    case DT_LNK: return EntryKind::Link;
+    default: return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<Directory::Entry>> Directory::List() const
+{
+    // The stream takes over its descriptor; this object keeps its own.
+    const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (dir == nullptr) {
+        if (copy >= 0)
+            ::close(copy);
+        return std::nullopt;
+    }
+    ::rewinddir(dir);
+    std::vector<Entry> entries;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // Some file systems do not tell the type in the listing.
+        const EntryKind kind = item->d_type == DT_UNKNOWN ? KindOf(name) : KindFromDirent(item->d_type);
+        entries.push_back({name, kind});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+EntryKind Directory::KindOf(const std::string& name) const
+{
+    struct stat info {};
+    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+    return KindFromMode(info.st_mode);
+}
+
+std::optional<FileId> Directory::IdOf(const std::string& name) const
+{
+    struct stat info {};
+    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+File Directory::CreateFile(const std::string& name, uint32_t attributes) const
+{
+    const mode_t mode = (attributes & faReadOnly) != 0 ? 0444 : 0666;
+    File file(Retrying([&] {
+        return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }));
+    const uint32_t stored = StoredAttributeBits(attributes, false);
+    if (file.IsOpen() && stored != 0)
+        ::fsetxattr(file.Descriptor(), kAttributeXattr, &stored, sizeof stored, 0);
+    return file;
+}
+
+bool Directory::Remove(const std::string& name) const
+{
+    return ::unlinkat(fd_, name.c_str(), 0) == 0;
+}
+
+bool Directory::Rename(const std::string& from, const std::string& to, bool replace) const
+{
+    if (replace)
+        return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0;
+    return RenameNoReplace(fd_, from.c_str(), fd_, to.c_str());
+}
+
+bool Directory::SetDosDateTime(uint32_t dosDateTime) const
+{
+    return SetTimes(fd_, dosDateTime);
+}
+
+bool Directory::SetAttributes(uint32_t attributes) const
+{
+    const uint32_t stored = StoredAttributeBits(attributes, true);
+    if (stored != 0)
+        return ::fsetxattr(fd_, kAttributeXattr, &stored, sizeof stored, 0) == 0;
+    return ::fremovexattr(fd_, kAttributeXattr) == 0 || errno == ENODATA;
 }
 
 } // namespace norva::platform

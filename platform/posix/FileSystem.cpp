@@ -1,6 +1,8 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DosTime.h"
+#include "platform/posix/RenameNoReplace.h"
+#include "platform/posix/StoredAttributes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,8 +18,6 @@ namespace norva::platform {
 
 namespace {
 
-// Where the attribute bits that a POSIX mode cannot express are kept.
-constexpr const char* kAttributeXattr = "user.norva.attributes";
 constexpr uint32_t kModeBits = faReadOnly | faDirectory | faNormal;
 
 bool Stat(const std::string& path, struct stat& info)
@@ -98,16 +98,7 @@ bool RemoveDirectory(const std::string& path)
 
 bool MovePath(const std::string& from, const std::string& to)
 {
-    if (from.empty() || to.empty())
-        return false;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without the no-replace flag: refuse a taken name ourselves.
-    if (PathExists(to))
-        return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return !from.empty() && !to.empty() && RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 std::optional<uint32_t> GetAttributes(const std::string& path)
@@ -124,11 +115,9 @@ bool SetAttributes(const std::string& path, uint32_t attributes)
     if (path.empty() || !Stat(path, info))
         return false;
     const bool directory = S_ISDIR(info.st_mode);
-    // A read-only directory keeps its write bits: files still have to be put into it.
-    const uint32_t extra = attributes & ~kModeBits & ~(directory ? 0u : faReadOnly);
-    const uint32_t withDirectoryReadOnly = extra | (directory ? attributes & faReadOnly : 0u);
-    if (withDirectoryReadOnly != 0)
-        ::setxattr(path.c_str(), kAttributeXattr, &withDirectoryReadOnly, sizeof withDirectoryReadOnly, 0);
+    const uint32_t stored = StoredAttributeBits(attributes, directory);
+    if (stored != 0)
+        ::setxattr(path.c_str(), kAttributeXattr, &stored, sizeof stored, 0);
     else
         ::removexattr(path.c_str(), kAttributeXattr);
     if (directory)

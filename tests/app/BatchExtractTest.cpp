@@ -1,6 +1,8 @@
 #include "pack/LzmaArchive.h"
 #include "platform/FileSystem.h"
+#include "tests/pack/PackBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unchangeable.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -77,6 +79,7 @@ protected:
 
         fs::create_directories(package_);
         fs::copy_file(NORVA_SETUP_EXE, setup_);
+        dir_.Write("package/_setup.ini", "[Common]\r\n");
         TLZMAArchive pack(package_ + "/_setup.dat");
         pack.SetSolid(GetParam());
         std::vector<fs::path> paths;
@@ -129,6 +132,38 @@ TEST_P(BatchExtractTest, FailuresEndWithExitCodeOne)
 
     fs::remove(package_ + "/_setup.dat");
     EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "nothing"}), 1);
+}
+
+TEST_P(BatchExtractTest, APackageWithoutItsConfigurationIsMissing)
+{
+    fs::remove(package_ + "/_setup.ini");
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "out"}), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
+TEST_P(BatchExtractTest, UnpacksFromAPackageThatCannotBeWritten)
+{
+    const test::Unchangeable locked(package_ + "/_setup.dat");
+    if (!locked.Active())
+        GTEST_SKIP() << "this file system cannot lock a file";
+    ASSERT_EQ(RunProgram(setup_, {"-e", dir_ / "out"}), 0);
+    EXPECT_EQ(Tree(dir_ / "out"), Tree(source_));
+}
+
+TEST_P(BatchExtractTest, NeverWritesOutsideTheTargetNorOntoThePackage)
+{
+    // A link where the package's "common" folder goes, and a pack with an
+    // entry named like itself unpacked into its own folder.
+    fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "out/common");
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "out"}), 1);
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+
+    const test::Bytes pack = test::BuildPack(2, GetParam(), {{"_setup.dat", "not a pack"}});
+    test::WriteFile(package_ + "/_setup.dat", pack);
+    EXPECT_EQ(RunProgram(setup_, {"-e", package_}), 1);
+    EXPECT_EQ(test::ReadFile(package_ + "/_setup.dat"), pack);
 }
 
 TEST_P(BatchExtractTest, OtherStartsOpenTheWizardInsteadOfUnpacking)

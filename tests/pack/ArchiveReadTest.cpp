@@ -1,5 +1,6 @@
 #include "PackBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unchangeable.h"
 
 #include "config/Cp1251.h"
 #include "pack/LzmaArchive.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <sys/wait.h>
 #include <tuple>
 
 namespace norva {
@@ -36,6 +39,7 @@ std::vector<PackEntry> SampleEntries()
         {"data\\ro.txt", "read only"},
         {"data\\\xCE\xF2\xF7\xB8\xF2.txt", "report"},  // Отчёт.txt in Windows-1251
     };
+    entries[0].dateTime = 0x58A45000;  // 2024-05-04 10:00, older than the files put into it
     entries[3].crc = 0x12345678;  // never compared for an empty entry
     entries[4].attributes = 0x21;
     return entries;
@@ -70,6 +74,14 @@ TEST_F(ArchiveTest, RefusesFilesThatAreNotPacks)
     mapOffsetPastEnd[31 + 4] = 1;  // 2^32 + something
     Bytes countTooLarge;
     pack::PutLe32(countTooLarge, 5);
+    // One record, then megabytes of zeros that compress to almost nothing;
+    // padding behind the map stream lets the file's length vouch for them.
+    Bytes bomb;
+    pack::PutLe32(bomb, 1);
+    test::PutRecord(bomb, 2, {"d", "", true}, 0, 0);
+    bomb.resize(16 << 20, 0);
+    Bytes paddedBomb = test::Assemble(2, 0, {}, bomb);
+    paddedBomb.resize(paddedBomb.size() + (64 << 10), 0);
     struct Case {
         const char* what;
         Bytes bytes;
@@ -82,6 +94,7 @@ TEST_F(ArchiveTest, RefusesFilesThatAreNotPacks)
         {"MapOffset past the end", mapOffsetPastEnd},
         {"MapSize far beyond what the map could hold", test::Assemble(2, 0, {}, Bytes(4, 0), 0xFFFFFFF0)},
         {"Count with no records behind it", test::Assemble(2, 0, {}, countTooLarge)},
+        {"map stream expanding beyond 1:1024, padded behind", paddedBomb},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +126,65 @@ TEST_F(ArchiveTest, MapErrorsAreLzmaDataErrors)
         } catch (const ECompressDataError& e) {
             EXPECT_EQ(e.Code(), code);
         }
+    }
+}
+
+TEST_F(ArchiveTest, ReadsRecordsWhateverTheirRecordSize)
+{
+    Bytes map;
+    pack::PutLe32(map, 2);
+    test::PutRecord(map, 2, {"d", "", true}, 0, 0);
+    test::PutRecord(map, 2, {"d\\e.txt", ""}, 0, 0);
+    map[4] = 0xFF;  // the first record claims 255 bytes
+    Pack(test::Assemble(2, 0, {}, map));
+    TLZMAArchive archive(packPath);
+    ASSERT_EQ(archive.FileMap().Count(), 2u);
+    EXPECT_EQ(archive.FileMap().Items(1)->Name, "d\\e.txt");
+    EXPECT_EQ(archive.ExtractFiles(Out(), "*.*", true), 2);
+    EXPECT_TRUE(platform::FileExists(Out("d/e.txt")));
+}
+
+// An installer runs from a CD or a read-only share: reading needs no write access.
+TEST_F(ArchiveTest, ReadsPacksThatCannotBeWritten)
+{
+    Pack(test::BuildPack(2, false, {{"d\\a.txt", "alpha"}}));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    struct Case {
+        const char* what;
+        bool immutable;  // else mode 0444, read by a user who may not write it
+    } cases[] = {{"immutable file", true}, {"mode 0444", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Out());
+        std::filesystem::create_directories(Out());
+        std::filesystem::permissions(Out(), std::filesystem::perms::all);
+        std::unique_ptr<test::Unchangeable> locked;
+        if (c.immutable) {
+            locked = std::make_unique<test::Unchangeable>(packPath);
+            if (!locked->Active() || ::geteuid() != 0)
+                continue;  // only root can set the flag
+        } else {
+            ::chmod(packPath.c_str(), 0444);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Root may write anything: a user who may not stands in.
+            if (!c.immutable && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(3);
+            try {
+                TLZMAArchive archive(packPath);
+                const TLZMAFileInfo* failed = nullptr;
+                const bool read = archive.TestFiles(failed) && archive.ExtractFiles(Out(), "*.*", true) == 1;
+                ::_exit(read ? 0 : 1);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(test::TempDir::Read(Out("d/a.txt")), "alpha");
+        ::chmod(packPath.c_str(), 0644);
     }
 }
 
@@ -153,6 +225,8 @@ TEST_P(LayoutTest, ExtractsTheWholeTreeWithTimesAndAttributes)
 
     EXPECT_EQ(archive.ExtractFiles(Out(), "*.*", true), static_cast<int>(entries.size()));
     EXPECT_TRUE(platform::DirectoryExists(Out("data")));
+    // The folder keeps its date although files went into it afterwards.
+    EXPECT_EQ(platform::GetDosDateTime(Out("data")), entries[0].dateTime);
     for (const PackEntry& e : entries) {
         if (e.directory)
             continue;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sys/stat.h>
 
 namespace norva {
 namespace {
@@ -92,6 +93,13 @@ TEST_P(WriterKindTest, WrittenPackReadsBack)
     EXPECT_NE(report->Attributes & platform::faReadOnly, 0u);
     EXPECT_EQ(report->CRC, test::Crc("read only"));
     EXPECT_TRUE(archive.FileMap().Items(0)->IsDirectory());
+    // DataSize is the sum of the packed sizes, which cover the data region
+    // exactly, in a solid pack too.
+    uint64_t packed = 0;
+    for (size_t i = 0; i < archive.FileMap().Count(); ++i)
+        packed += archive.FileMap().Items(i)->PackedSize;
+    EXPECT_EQ(archive.Header().DataSize, packed);
+    EXPECT_EQ(archive.Header().MapOffset, 43 + packed + 7);
 
     const TLZMAFileInfo* failed = nullptr;
     EXPECT_TRUE(archive.TestFiles(failed));
@@ -119,6 +127,27 @@ TEST_P(WriterKindTest, RefusesNamesTheReaderWouldRefuse)
     }
     EXPECT_EQ(archive.FileMap().Count(), 0u);
     EXPECT_TRUE(archive.AddFile(source, std::string(260, 'n')));
+}
+
+TEST_P(WriterKindTest, RefusesSourcesThatAreNotRegularFiles)
+{
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& source : {fifo, std::string("/dev/zero"), dir.Path()}) {
+        TLZMAArchive archive(dir / "p.dat");
+        archive.SetSolid(GetParam());
+        try {
+            archive.AddFile(source, "x");
+            ADD_FAILURE() << source;
+        } catch (const Exception& e) {
+            const bool refused = std::string(e.what()) == "«" + source + "» не является обычным файлом" ||
+                                 std::string(e.what()) == "Не могу открыть файл " + source;
+            EXPECT_TRUE(refused) << e.what();
+        }
+        EXPECT_EQ(archive.FileMap().Count(), 0u);
+        archive.Close();
+        platform::RemoveFile(dir / "p.dat");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WriterKindTest, testing::Bool(),

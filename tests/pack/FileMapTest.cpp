@@ -165,9 +165,8 @@ TEST(FileMap, RefusesMalformedMaps)
         {"Count one more than the records", count(3)},
         {"Count huge", count(0xFFFFFFFF)},
         {"record cut short", Bytes(sound.begin(), sound.end() - 1)},
-        {"RecordSize disagrees with the name", field(4, 44 + 6)},
         {"NameLength runs past the end", field(4 + 40, 0x7FFFFFFF)},
-        {"NameLength past the end, RecordSize agreeing", field(4, 44 + 1000)},
+        {"NameLength just past the end", field(sound.size() - 5 - 4, 6)},
         {"name over 260 bytes", longName},
         {"name holding a zero byte", zeroInName},
     };
@@ -179,6 +178,22 @@ TEST(FileMap, RefusesMalformedMaps)
     Bytes name260 = MapOf({{std::string(260, 'n'), "x"}});
     TLZMAFileMap map;
     EXPECT_TRUE(map.LoadFromBuffer(name260.data(), name260.size(), 2));
+}
+
+// Other writers put other values into RecordSize; the reader moves on by the
+// base and the name's length as read, as long as the records stay inside.
+TEST(FileMap, ReadsRecordsByTheirNameLengthWhateverTheirRecordSize)
+{
+    const Bytes sound = MapOf({{"a.txt", "x"}, {"b.txt", "y"}});
+    for (const uint32_t recordSize : {0u, 44u + 6u, 44u + 1000u, 0xFFFFFFFFu}) {
+        Bytes bytes = sound;
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = static_cast<uint8_t>(recordSize >> (8 * i));
+        TLZMAFileMap map;
+        ASSERT_TRUE(map.LoadFromBuffer(bytes.data(), bytes.size(), 2)) << recordSize;
+        ASSERT_EQ(map.Count(), 2u);
+        EXPECT_EQ(map.Items(1)->Name, "b.txt");
+    }
 }
 
 TLZMAFileMap MapWithNames(std::initializer_list<const char*> names)

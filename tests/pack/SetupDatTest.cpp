@@ -111,6 +111,9 @@ TEST_P(SectionsTest, InstallsEachSectionUnderItsDirectory)
         EXPECT_EQ(TempDir::Read(file), content) << file;
     EXPECT_FALSE(fs::exists(dir_ / "other"));
     EXPECT_EQ(platform::GetDosDateTime(common_ + "/Bin/x.exe"), kDosTime);
+    // Folders keep their stored date although files went into them later.
+    EXPECT_EQ(platform::GetDosDateTime(common_ + "/Bin"), kDosTime);
+    EXPECT_EQ(platform::GetDosDateTime(user_ + "/Data"), kDosTime);
 
     const std::vector<std::string> expected = {
         "folder " + common_ + "/",           "folder " + common_ + "/Bin/",     "file " + common_ + "/Bin/x.exe",

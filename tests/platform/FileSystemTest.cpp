@@ -96,11 +96,11 @@ TEST(File, ExclusiveOpenKeepsASecondOpenerOut)
 {
     TempDir dir;
     const auto path = dir.Write("pack", "data");
-    File first = File::Open(path, OpenMode::ReadWriteExclusive);
+    File first = File::Open(path, OpenMode::ReadExclusive);
     ASSERT_TRUE(first.IsOpen());
-    EXPECT_FALSE(File::Open(path, OpenMode::ReadWriteExclusive).IsOpen());
+    EXPECT_FALSE(File::Open(path, OpenMode::ReadExclusive).IsOpen());
     first.Close();
-    EXPECT_TRUE(File::Open(path, OpenMode::ReadWriteExclusive).IsOpen());
+    EXPECT_TRUE(File::Open(path, OpenMode::ReadExclusive).IsOpen());
 }
 
 TEST(File, TruncateCutsAtThePosition)
@@ -111,6 +111,50 @@ TEST(File, TruncateCutsAtThePosition)
     ASSERT_TRUE(file.Seek(2));
     ASSERT_TRUE(file.Truncate());
     EXPECT_EQ(file.Size(), 2);
+}
+
+// The link policy of platform/File.h, seen from one open directory with a
+// name of every kind planted in it.
+TEST(Directory, NeverFollowsALinkBelowIt)
+{
+    TempDir dir;
+    dir.Write("outside/victim", "victim");
+    dir.Write("in/file", "file");
+    ASSERT_TRUE(CreateDirectory(dir / "in/dir"));
+    std::filesystem::create_directory_symlink(dir / "outside", dir / "in/dlink");
+    std::filesystem::create_symlink(dir / "outside/victim", dir / "in/flink");
+    std::filesystem::create_symlink(dir / "outside/missing", dir / "in/dangling");
+    const Directory in = Directory::Open(dir / "in");
+    ASSERT_TRUE(in.IsOpen());
+    struct Case {
+        const char* name;
+        EntryKind kind;
+    } cases[] = {
+        {"dir", EntryKind::Directory}, {"file", EntryKind::File},     {"dlink", EntryKind::Link},
+        {"flink", EntryKind::Link},    {"dangling", EntryKind::Link}, {"absent", EntryKind::Missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(in.KindOf(c.name), c.kind);
+        EntryKind seen = EntryKind::Other;
+        const Directory child = in.OpenChild(c.name, seen);
+        EXPECT_EQ(child.IsOpen(), c.kind == EntryKind::Directory);
+        EXPECT_EQ(seen, c.kind);
+        // A new file never takes a name that exists in any form.
+        File created = in.CreateFile(c.name, faArchive);
+        EXPECT_EQ(created.IsOpen(), c.kind == EntryKind::Missing);
+    }
+    EXPECT_FALSE(PathExists(dir / "outside/missing"));
+
+    // A rename replaces the link itself, not what it points to.
+    File fresh = in.CreateFile("fresh", faReadOnly);
+    ASSERT_TRUE(fresh.IsOpen());
+    EXPECT_EQ(fresh.Write("new", 3), 3) << "a read-only new file is still written through its descriptor";
+    EXPECT_TRUE(in.Rename("fresh", "flink", true));
+    EXPECT_EQ(TempDir::Read(dir / "in/flink"), "new");
+    EXPECT_EQ(TempDir::Read(dir / "outside/victim"), "victim");
+    EXPECT_TRUE(*GetAttributes(dir / "in/flink") & faReadOnly);
+    EXPECT_FALSE(in.Rename("file", "dir", false)) << "a taken name is not replaced";
 }
 
 TEST(FileSystem, NativePathAndFullPath)

@@ -1,12 +1,21 @@
 #include "platform/FileSystem.h"
+#include "tests/pack/PackBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unchangeable.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -206,6 +215,136 @@ TEST(SetupPack, CreateNeverReplacesAndCleansUpAfterFailure)
     EXPECT_EQ(missingSource.exitCode, 1);
     EXPECT_NE(missingSource.err.find("no-such-dir"), std::string::npos) << missingSource.err;
     EXPECT_FALSE(platform::PathExists(dir / "new.pack"));
+}
+
+TEST(SetupPack, CreateRefusesWhatAPackCannotHold)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> plant;
+        std::vector<std::string> named;  // below src, each named by the error
+    } cases[] = {
+        {"a FIFO, which would never end", [](const TempDir& d) { ::mkfifo((d / "src/pipe").c_str(), 0600); }, {"pipe"}},
+        {"a link to a device without end", [](const TempDir& d) { fs::create_symlink("/dev/zero", d / "src/zero"); },
+         {"zero"}},
+        {"names differing only in letter case",
+         [](const TempDir& d) {
+             d.Write("src/Sub/Readme.txt", "one");
+             d.Write("src/Sub/README.TXT", "two");
+         },
+         {"Sub/README.TXT", "Sub/Readme.txt"}},
+        {"a backslash in a name", [](const TempDir& d) { d.Write("src/a\\b.txt", "x"); }, {"a\\b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("src/fine.txt", "fine");
+        c.plant(dir);
+        const Result result = RunTool(dir, {"create", dir / "p.pack", dir / "src"});
+        EXPECT_EQ(result.exitCode, 1);
+        for (const std::string& name : c.named)
+            EXPECT_NE(result.err.find(dir / ("src/" + name)), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(dir / "p.pack"));
+    }
+}
+
+// The tool started in the background, its output going nowhere.
+pid_t StartTool(const std::vector<std::string>& args)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(SETUP_PACK_TOOL)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(SETUP_PACK_TOOL, argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+TEST(SetupPack, CreateRemovesItsPackWhenInterrupted)
+{
+    TempDir dir;
+    dir.Write("src/big.bin", RandomBytes(16 << 20, 5));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string pack = dir / "p.pack";
+        const pid_t tool = StartTool({"create", pack, dir / "src"});
+        // Interrupted once the pack has really begun to grow.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::error_code error;
+        while (fs::file_size(pack, error) < 100000 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::kill(tool, signal);
+        int status = 0;
+        ::waitpid(tool, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_FALSE(fs::exists(pack));
+    }
+}
+
+TEST(SetupPack, ListShowsControlCharactersEscaped)
+{
+    TempDir dir;
+    const std::string pack = dir / "p.pack";
+    test::WriteFile(pack, test::BuildPack(2, false,
+                                          {{"clear\x1B[2J.txt", "a"}, {"one\nfake 00000000 line.txt", "b"},
+                                           {"c1\x98.txt", "c"}}));
+    const Result listed = RunTool(dir, {"list", pack});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 5) << listed.out;
+    EXPECT_EQ(listed.out.find('\x1B'), std::string::npos);
+    for (const char* shown : {"clear\\x1B[2J.txt", "one\\x0Afake 00000000 line.txt", "c1\\xC2\\x98.txt"})
+        EXPECT_NE(listed.out.find(shown), std::string::npos) << shown << "\n" << listed.out;
+}
+
+TEST(SetupPack, ExtractStaysInsideItsTargetAndOffThePack)
+{
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::function<void(const TempDir&)> plant;
+    } cases[] = {
+        {"below a link to a folder outside", "dlink\\evil.txt",
+         [](const TempDir& d) { fs::create_directory_symlink(d / "outside", d / "dst/dlink"); }},
+        {"onto the pack itself", "p.pack", [](const TempDir&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directories(dir / "outside");
+        fs::create_directories(dir / "dst");
+        const std::string pack = dir / "dst/p.pack";
+        const test::Bytes bytes = test::BuildPack(2, false, {{c.entry, "evil"}});
+        test::WriteFile(pack, bytes);
+        c.plant(dir);
+        const Result result = RunTool(dir, {"extract", pack, dir / "dst"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("setup-pack: "), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(dir / "outside"));
+        EXPECT_EQ(test::ReadFile(pack), bytes);
+    }
+}
+
+TEST(SetupPack, ReadsAPackItCannotWrite)
+{
+    TempDir dir;
+    dir.Write("src/a.txt", "alpha");
+    const std::string pack = dir / "p.pack";
+    ASSERT_EQ(RunTool(dir, {"create", pack, dir / "src"}).exitCode, 0);
+    const test::Unchangeable locked(pack);
+    if (!locked.Active())
+        GTEST_SKIP() << "this file system cannot lock a file";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"list", pack}, {"test", pack}, {"extract", pack, dir / "dst"}}) {
+        const Result result = RunTool(dir, args);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+    }
+    EXPECT_EQ(TempDir::Read(dir / "dst/a.txt"), "alpha");
 }
 
 TEST(SetupPack, BadArgumentsShowUsage)

@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/InterruptCleanup.h"
 #include "tools/setup-pack/Commands.h"
 #include "tools/setup-pack/SourceTree.h"
 
@@ -39,6 +40,8 @@ void CreatePack(const Arguments& args, ProgressLine& progress)
         throw Exception(Format("Pack already exists: %s", args.pack.c_str()));
     const std::vector<SourceItem> items = CollectSourceTree(args.directory, args.pack);
     std::unique_ptr<TLZMAArchive> archive = std::make_unique<TLZMAArchive>(args.pack);
+    // Ctrl-C and the like must not leave a half-written pack either.
+    const platform::RemoveOnInterrupt unfinished(args.pack);
     try {
         Fill(*archive, args, items, progress);
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "tools/setup-pack/Commands.h"
 #include "tools/setup-pack/OpenPack.h"
+#include "tools/setup-pack/Printable.h"
 
 #include <cinttypes>
 
@@ -28,12 +29,13 @@ void ListPack(const Arguments& args, std::FILE* out)
     for (size_t i = 0; i < map.Count(); ++i) {
         const TLZMAFileInfo& entry = *map.Items(i);
         const std::string when = DosDateTimeText(entry.DateTime);
+        const std::string name = Printable(entry.Name);
         if (entry.IsDirectory()) {
-            std::fprintf(out, "%-19s %14s %14s %-8s %s\n", when.c_str(), "<DIR>", "", "", entry.Name.c_str());
+            std::fprintf(out, "%-19s %14s %14s %-8s %s\n", when.c_str(), "<DIR>", "", "", name.c_str());
             continue;
         }
         std::fprintf(out, "%-19s %14" PRIu64 " %14" PRIu64 " %08X %s\n", when.c_str(), entry.Size, entry.PackedSize,
-                     entry.CRC, entry.Name.c_str());
+                     entry.CRC, name.c_str());
         ++files;
         bytes += entry.Size;
     }

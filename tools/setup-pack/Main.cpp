@@ -1,6 +1,7 @@
 #include "platform/Terminal.h"
 #include "tools/setup-pack/Arguments.h"
 #include "tools/setup-pack/Commands.h"
+#include "tools/setup-pack/Printable.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
         }
     } catch (const std::exception& failure) {
         progress.Clear();
-        std::fprintf(stderr, "setup-pack: %s\n", failure.what());
+        // Error texts may quote entry names from the pack.
+        std::fprintf(stderr, "setup-pack: %s\n", Printable(failure.what()).c_str());
         return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

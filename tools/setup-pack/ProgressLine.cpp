@@ -1,5 +1,7 @@
 #include "tools/setup-pack/ProgressLine.h"
 
+#include "tools/setup-pack/Printable.h"
+
 #include <algorithm>
 
 namespace norva::setuppack {
@@ -48,7 +50,7 @@ void ProgressLine::Show(double done, double total, const std::string& name)
         return;
     lastDraw_ = now;
     const int percent = total > 0 ? static_cast<int>(std::clamp(done / total, 0.0, 1.0) * 100) : 100;
-    const std::string text = std::to_string(percent) + "% " + FitName(name, kNameWidth);
+    const std::string text = std::to_string(percent) + "% " + FitName(Printable(name), kNameWidth);
     const size_t width = Characters(text);
     // Blanks wipe what a longer previous line left behind.
     std::fprintf(stream_, "\r%s%*s", text.c_str(), static_cast<int>(shownWidth_ > width ? shownWidth_ - width : 0), "");
