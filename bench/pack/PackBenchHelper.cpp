@@ -265,9 +265,8 @@ void DecodeAll(const std::string& packName)
 
 void MakeFolders(const std::string& packName, size_t count)
 {
+    // Per-entry, so that its flush also shows the duplicate-name search.
     TLZMAArchive archive(packName);
-    // Solid: a per-entry flush looks for duplicate names among all pairs.
-    archive.SetSolid(true);
     char name[32];
     for (size_t i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "folder%07zu", i);
