@@ -305,6 +305,10 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
         BytesProcessed += static_cast<double>(n);
         if (target != nullptr && target->Write(buffer.data(), n) != static_cast<int64_t>(n))
             return DecodeResult::WriteFailed;
+        // Packs know no execute permission; a program for this system gets it
+        // from its first bytes, as the file is written.
+        if (target != nullptr && done == n && platform::IsRunnableImage(buffer.data(), n))
+            target->MarkExecutable();
         DoProgress(operation, entry, static_cast<int64_t>(done));
         if (cancelled_)
             return DecodeResult::Cancelled;

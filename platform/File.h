@@ -53,6 +53,8 @@ public:
     // Cuts the file at the current position.
     bool Truncate();
     bool SetDosDateTime(uint32_t dosDateTime);
+    // Lets everyone who may read the file also run it.
+    bool MarkExecutable();
     void Close();
 
 private:
@@ -127,5 +129,11 @@ private:
     explicit Directory(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// Whether a file's first bytes are those of a program this system runs: an
+// ELF image or a script that names its interpreter ("#!"). Packs carry
+// Windows attributes, which know no execute permission, so extraction gives
+// it to the files that are programs.
+bool IsRunnableImage(const uint8_t* head, size_t size);
 
 } // namespace norva::platform
