@@ -9,7 +9,7 @@ namespace {
 volatile std::sig_atomic_t counted = 0;
 void CountSignal(int)
 {
-    ++counted;
+    counted = counted + 1;
 }
 
 TEST(InterruptTest, SignalsBecomeAFlagWhileTheCatcherLives)
