@@ -29,14 +29,7 @@ Q_DECLARE_METATYPE(TSetupType)
 
 namespace {
 
-constexpr const char* kIni = "[Common]\n"
-                             "ProgramName=Зет\n"
-                             "ProgramKey=ZetBuh\n"
-                             "ProgramVersion=7.20\n"
-                             "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
-                             "RegistryFolder=NorvaSoft\\ZetTest\n"
-                             "DefaultCommonPath=Zet\n"
-                             "ProgramFolder=Зет Меню\n";
+constexpr const char* kIni = test::kWizardProductIni;
 
 // The wizard over a package of the test's own, with its machine.
 struct Wizard {

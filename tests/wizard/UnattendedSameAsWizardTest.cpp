@@ -23,23 +23,18 @@ Q_DECLARE_METATYPE(TSetupType)
 
 namespace {
 
-constexpr const char* kIni = "[Common]\n"
-                             "ProgramName=Зет\n"
-                             "ProgramKey=ZetBuh\n"
-                             "ProgramVersion=7.20\n"
-                             "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
-                             "RegistryFolder=NorvaSoft\\ZetTest\n"
-                             "DefaultCommonPath=Zet\n"
-                             "ProgramFolder=Зет Меню\n"
-                             "UninstallCommand=\"%UserPath%Bin\\Uninstall.exe\" /u\n"
-                             "[UserCmn]\n"
-                             "FileName=Bin\\ZetBuh.cmn\n"
-                             "Section=Common\n"
-                             "[ProgramsFolder]\n"
-                             "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\ZetBuh.exe\",\"-p 1\",\"Запуск Зет\"\n"
-                             "Shortcut_2=\"Сервис\\Прочти.lnk\",\"%UserPath%Readme.txt\",\"\",\"\"\n"
-                             "[DesktopIcons]\n"
-                             "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\ZetBuh.exe\",\"\",\"\"\n";
+// The wizard tests' product with a map template, a link file, shortcuts
+// and an uninstall entry, so that every step of the run has work.
+const std::string kIni = std::string(test::kWizardProductIni) +
+                         "UninstallCommand=\"%UserPath%Bin\\Uninstall.exe\" /u\n"
+                         "[UserCmn]\n"
+                         "FileName=Bin\\ZetBuh.cmn\n"
+                         "Section=Common\n"
+                         "[ProgramsFolder]\n"
+                         "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\ZetBuh.exe\",\"-p 1\",\"Запуск Зет\"\n"
+                         "Shortcut_2=\"Сервис\\Прочти.lnk\",\"%UserPath%Readme.txt\",\"\",\"\"\n"
+                         "[DesktopIcons]\n"
+                         "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\ZetBuh.exe\",\"\",\"\"\n";
 
 const std::vector<std::pair<std::string, std::string>> kPackage = {
     {"common\\", ""},

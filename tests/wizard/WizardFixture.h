@@ -22,6 +22,16 @@
 
 namespace norva::test {
 
+// The product of the wizard's tests, before any section of shortcuts or files.
+inline constexpr const char* kWizardProductIni = "[Common]\n"
+                                                 "ProgramName=Зет\n"
+                                                 "ProgramKey=ZetBuh\n"
+                                                 "ProgramVersion=7.20\n"
+                                                 "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
+                                                 "RegistryFolder=NorvaSoft\\ZetTest\n"
+                                                 "DefaultCommonPath=Zet\n"
+                                                 "ProgramFolder=Зет Меню\n";
+
 inline void WriteWhole(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
