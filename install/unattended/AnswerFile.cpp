@@ -37,16 +37,19 @@ constexpr const char* kUnknownWord = "Неизвестное слово «%s» �
 constexpr const char* kTypeValues = "1, 2, 3, 4 или 5";
 constexpr const char* kFlagValues = "0 или 1";
 
-constexpr const char* kKnownKeys[] = {"Type",     "CommonPath",    "UserPath", "ProgramFolder", "DesktopShortcuts",
-                                      "QuickLaunchShortcuts", "UserName", "AdminPassword", "Accept", "Rollback"};
+constexpr const char* kKnownKeys[] = {
+    "Type", "CommonPath", "UserPath", "ProgramFolder", "DesktopShortcuts", "QuickLaunchShortcuts",
+    "UserName", "AdminPassword", "Accept", "Rollback",
+};
 
 struct AcceptWord {
     const char* word;
     TTopic topic;
 };
 constexpr AcceptWord kAcceptWords[] = {
-    {"nonempty", TTopic::NonEmptyFolder}, {"update", TTopic::UpdateBuild}, {"same", TTopic::SameBuild},
-    {"older", TTopic::OlderBuild},        {"lowspace", TTopic::LowSpace},  {"reusefolder", TTopic::ReuseProgramFolder},
+    {"nonempty", TTopic::NonEmptyFolder}, {"update", TTopic::UpdateBuild},
+    {"same", TTopic::SameBuild},          {"older", TTopic::OlderBuild},
+    {"lowspace", TTopic::LowSpace},       {"reusefolder", TTopic::ReuseProgramFolder},
 };
 
 std::string AcceptWordList()

@@ -121,7 +121,8 @@ private:
 void RollBack(TSetupDat& archive, TConsole& console)
 {
     console.Message({}, kRollbackRunning);
-    RollBackExtraction(archive, [&console](const std::string& entryName) { console.Status(kRestoringEntry + entryName); });
+    RollBackExtraction(archive,
+                       [&console](const std::string& entryName) { console.Status(kRestoringEntry + entryName); });
     console.ClearStatus();
     // The wizard, too, reports the end of a rollback in an error box.
     console.Message(kErrorPrefix, kRollbackDone);

@@ -74,7 +74,8 @@ TEST_F(UnattendedProcessTest, ExitCodesTellWhatWentWrong)
 
     fs::create_directories(CommonPath());
     EXPECT_EQ(Run("Type=3\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() + "\r\n"), 2);
-    EXPECT_EQ(errors_, "Ошибка: В указанном каталоге (" + CommonPath() + ") не найдено общего раздела программы «Зет»\n");
+    EXPECT_EQ(errors_,
+              "Ошибка: В указанном каталоге (" + CommonPath() + ") не найдено общего раздела программы «Зет»\n");
 
     // Nobody waits for a package still on its way: a missing one is an error.
     fs::remove(dir_ / "package/_setup.dat");

@@ -74,7 +74,8 @@ struct Computer {
             for (auto [path, description] : test::Snapshot(machine.Path(part))) {
                 // The contents are the installations'; the times of the
                 // files a run writes are only the clock's.
-                description = description.substr(0, description.rfind(description.starts_with("file:") ? " mtime:" : " mode:"));
+                const bool file = description.starts_with("file:");
+                description = description.substr(0, description.rfind(file ? " mtime:" : " mode:"));
                 ReplaceAll(stand[0], "<root>", description);
                 for (size_t i = 1; i < stand.size(); ++i)
                     ReplaceAll(stand[i], "<workplace>", description);
@@ -148,9 +149,9 @@ private slots:
         for (const auto& [path, description] : expected) {
             const auto found = actual.find(path);
             QVERIFY2(found != actual.end(), qPrintable(QString::fromStdString("missing: " + path)));
-            QVERIFY2(found->second == description,
-                     qPrintable(QString::fromStdString(path + "\n" + found->second).toUtf8().toPercentEncoding(" /\n") + "\n" +
-                                QString::fromStdString(description).toUtf8().toPercentEncoding(" /\n")));
+            // Percent-encoded, so that binary registry files print in full.
+            const QByteArray shown = QByteArray::fromStdString(path + "\n" + found->second + "\n" + description);
+            QVERIFY2(found->second == description, shown.toPercentEncoding(" /\n").constData());
         }
         QCOMPARE(actual.size(), expected.size());
     }

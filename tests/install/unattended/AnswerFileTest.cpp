@@ -80,6 +80,8 @@ struct BadFile {
 TEST(AnswerFileTest, InvalidFilesAreRefusedNamingTheKey)
 {
     const std::string setup = "[Setup]\nType=1\n";
+    const std::string encoding =
+        "Файл ответов должен быть записан в кодировке Windows-1251 или в UTF-8 с меткой порядка байтов.";
     const BadFile cases[] = {
         {"no [Setup] section", "[Установка]\nType=1\n", "В разделе [Setup] файла ответов нет ключа «Type»."},
         {"no type", "[Setup]\nUserName=Иван\n", "В разделе [Setup] файла ответов нет ключа «Type»."},
@@ -103,17 +105,14 @@ TEST(AnswerFileTest, InvalidFilesAreRefusedNamingTheKey)
          "Ключ «UserPath» должен задавать полный путь к каталогу (от «/»): «~/Зет»."},
         {"a control character", setup + "UserName=Иван\x1b[31m\n",
          "Значение ключа «UserName» содержит управляющие символы."},
-        {"a tab inside", setup + "AdminPassword=a\tb\n", "Значение ключа «AdminPassword» содержит управляющие символы."},
+        {"a tab inside", setup + "AdminPassword=a\tb\n",
+         "Значение ключа «AdminPassword» содержит управляющие символы."},
         {"a huge value", setup + "CommonPath=/" + std::string(1024, 'a') + "\n",
          "Значение ключа «CommonPath» длиннее 1024 символов."},
-        {"UTF-16", std::string("\xFF\xFE[\0S\0", 6),
-         "Файл ответов должен быть записан в кодировке Windows-1251 или в UTF-8 с меткой порядка байтов.", true},
-        {"a zero byte", setup + std::string("UserName=a\0b\n", 13),
-         "Файл ответов должен быть записан в кодировке Windows-1251 или в UTF-8 с меткой порядка байтов.", true},
-        {"broken UTF-8 after the mark", "\xEF\xBB\xBF" + setup + "UserName=\xD0\n",
-         "Файл ответов должен быть записан в кодировке Windows-1251 или в UTF-8 с меткой порядка байтов.", true},
-        {"UTF-8 without the mark", setup + "UserName=Иван\n",
-         "Файл ответов должен быть записан в кодировке Windows-1251 или в UTF-8 с меткой порядка байтов.", true},
+        {"UTF-16", std::string("\xFF\xFE[\0S\0", 6), encoding, true},
+        {"a zero byte", setup + std::string("UserName=a\0b\n", 13), encoding, true},
+        {"broken UTF-8 after the mark", "\xEF\xBB\xBF" + setup + "UserName=\xD0\n", encoding, true},
+        {"UTF-8 without the mark", setup + "UserName=Иван\n", encoding, true},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,7 +13,8 @@ TEST(ConsoleTest, MarkupBecomesOneLineOfPlainText)
     const std::pair<std::string, std::string> cases[] = {
         {"Каталог (<color=clGrayText>«/a»</color>) не пустой.\rУстановка <u>может</u> <b>навредить</b>.",
          "Каталог («/a») не пустой. Установка может навредить."},
-        {"<highlight>a</highlight> <highlight=clRed>b</highlight> <raised>c</raised><sunken>d</sunken> <i>e</i><s>f</s>",
+        {"<highlight>a</highlight> <highlight=clRed>b</highlight> <raised>c</raised><sunken>d</sunken> "
+         "<i>e</i><s>f</s>",
          "a b cd ef"},
         // 65309 closes with a second opening tag; it goes all the same.
         {"сборки <color=clNavy><b>«7.1»<b></color>\r", "сборки «7.1»"},

@@ -138,9 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionCase{"older", stUpdateCommon,
                      "Вы действительно хотите заменить существующие файлы файлами от более старой сборки 7?",
                      "Да, следует установить «Зет» в указанный каталог, перезаписав существующие файлы."},
-        QuestionCase{"lowspace", stCommon, "Продолжить установку на устройсто «{drive}» ?", "Да, там достаточно места."},
-        QuestionCase{"reusefolder", stFull, "Папка «Зет Меню» уже используется. Переназначить в ней ярлыки на новые пути?",
-                     "Да"}),
+        QuestionCase{"lowspace", stCommon, "Продолжить установку на устройсто «{drive}» ?",
+                     "Да, там достаточно места."},
+        QuestionCase{"reusefolder", stFull,
+                     "Папка «Зет Меню» уже используется. Переназначить в ней ярлыки на новые пути?", "Да"}),
     [](const testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.word); });
 
 TEST_F(UnattendedSetupTest, RefusalsOfTheChecksEndWithTheirMessage)
