@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the project with its demonstration
-# package in build/demo/, then unpacks that package with the setup program
-# into a fresh directory and shows what arrived there. Without a display it
-# installs the package unattended (setup -s) into a fresh folder instead.
+# package in build/demo/, then installs that package: with a display through
+# the setup wizard, without one unattended (setup -s) into a fresh folder that
+# stands in for the machine, showing what arrived there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,16 +35,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exit 0
 fi
 
-target=$(mktemp -d "${TMPDIR:-/tmp}/norva-demo-XXXXXX")
-echo "== $build/demo/setup -e $target"
-"$build/demo/setup" -e "$target" || { echo "unpacking failed (exit code $?)" >&2; exit 1; }
-
-echo "== installed files"
-(cd "$target" && find . -mindepth 1 | sort | sed 's|^\./||' | while IFS= read -r path; do
-  if [ -d "$path" ]; then
-    printf '  %10s  %s/\n' "" "$path"
-  else
-    printf '  %10d  %s\n' "$(stat -c %s "$path")" "$path"
-  fi
-done)
-echo "The package was unpacked into $target"
+# A display: the wizard itself, as a person starts it beside the package.
+echo "== $build/demo/setup (the setup wizard)"
+"$build/demo/setup" || { echo "the wizard ended with exit code $?" >&2; exit 1; }
+echo "The wizard has closed."
