@@ -50,7 +50,9 @@ click() {
 type_into() {  # x y text: replaces the field's text
   click "$1" "$2"
   xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 15 "$3"
+  # Letters missing from the keymap are mapped one at a time, and the
+  # program must see each mapping before the next key comes.
+  xdotool type --delay 120 "$3"
   sleep 0.2
 }
 shot() {
