@@ -18,6 +18,7 @@ TCommand ParseCommandLine(const std::vector<std::string>& arguments)
     case 't': command.Kind = TCommandKind::Test; break;
     case 'x': command = {TCommandKind::Extract, target}; break;
     case 'e': command = {TCommandKind::ExtractAndExit, target}; break;
+    case 's': command = {TCommandKind::Unattended, target}; break;
     default: break;
     }
     return command;

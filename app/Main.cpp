@@ -1,5 +1,6 @@
 #include "app/BatchExtract.h"
 #include "app/CommandLine.h"
+#include "app/UnattendedProgram.h"
 #include "app/WizardProgram.h"
 #include "config/SetupPackage.h"
 #include "install/SetupProtocol.h"
@@ -27,11 +28,12 @@ void ReleasePackage()
 
 int main(int argc, char** argv)
 {
-    // The command line comes first: the batch mode must run on a machine
+    // The command line comes first: the batch modes must run on a machine
     // without a display, before anything of the window system is touched.
     const TCommand command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (command.Kind == TCommandKind::ExtractAndExit) {
-        const int exitCode = BatchExtract(command.Target);
+    if (command.Kind == TCommandKind::ExtractAndExit || command.Kind == TCommandKind::Unattended) {
+        const int exitCode = command.Kind == TCommandKind::ExtractAndExit ? BatchExtract(command.Target)
+                                                                          : RunUnattended(command.Target);
         ReleasePackage();
         return exitCode;
     }

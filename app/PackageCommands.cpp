@@ -34,26 +34,19 @@ template <typename Work>
 void WithEntryProgress(TSetupDat& archive, const char* text, Work work)
 {
     const QString caption = QString::fromUtf8(text);
-    ShowWaitForm(caption);
-    ResumeWaitForm();
+    const TWaitFormScope wait(caption);
     const TLzmaProgress progress([](const std::string& line) {
         SetWaitText(QString::fromStdString(line));
         QCoreApplication::processEvents();
     });
-    const auto finish = [&archive] {
-        archive.OnProgress = nullptr;
-        SuspendWaitForm();
-        HideWaitForm();
-    };
+    // The handler goes before the wait form, also when the work raises.
+    struct ProgressSlot {
+        TSetupDat& archive;
+        ~ProgressSlot() { archive.OnProgress = nullptr; }
+    } slot{archive};
     archive.OnProgress = progress.Handler();
     SetWaitText(caption);
-    try {
-        work();
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    work();
 }
 
 } // namespace

@@ -23,28 +23,16 @@ constexpr const char* kPreparingProgram = "Подождите, идет подг
 // wait form stays until both of its files are there, then the archive opens.
 TSetupDat& OpenPackage()
 {
-    ShowWaitForm(QString::fromUtf8(kPreparing));
-    ResumeWaitForm();
-    const auto closeWait = [] {
-        SuspendWaitForm();
-        HideWaitForm();
-    };
-    try {
-        while (!PackagePresent()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(100);
-        }
-        QThread::msleep(250);
-        const QString name = QString::fromStdString(GetSetupIni().ReadCommon("ProgramName"));
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка: ") + name);
-        SetWaitText(QString::fromUtf8(kPreparingProgram).arg(name));
-        TSetupDat& archive = GetSetupDat();
-        closeWait();
-        return archive;
-    } catch (...) {
-        closeWait();
-        throw;
+    const TWaitFormScope wait(QString::fromUtf8(kPreparing));
+    while (!PackagePresent()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(100);
     }
+    QThread::msleep(250);
+    const QString name = QString::fromStdString(GetSetupIni().ReadCommon("ProgramName"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка: ") + name);
+    SetWaitText(QString::fromUtf8(kPreparingProgram).arg(name));
+    return GetSetupDat();
 }
 
 void CarryOut(const TCommand& command, TSetupDat& archive)

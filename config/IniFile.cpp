@@ -1,6 +1,7 @@
 #include "config/IniFile.h"
 
 #include "config/Cp1251.h"
+#include "config/TextUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 
@@ -54,13 +55,6 @@ std::string FirstCharacters(const std::string& text, size_t characters)
             return text.substr(0, i);
     }
     return text;
-}
-
-std::string WithoutEnclosingQuotes(const std::string& value)
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
 }
 
 } // namespace

@@ -16,6 +16,13 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first);
 }
 
+std::string WithoutEnclosingQuotes(const std::string& value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 namespace {
 
 size_t CharacterCount(const std::string& text)

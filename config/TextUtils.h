@@ -8,6 +8,9 @@ namespace norva {
 
 // The text without the blanks and control characters around it.
 std::string Trim(const std::string& text);
+// The text without one pair of double or single quotes around it, as
+// initialisation files allow values to be written.
+std::string WithoutEnclosingQuotes(const std::string& value);
 // Width counts characters, not bytes, so Cyrillic texts pad like Latin ones.
 std::string PadLeft(const std::string& text, size_t width, char fill);
 // "-" followed by the magnitude padded to width - 1 for a negative number.

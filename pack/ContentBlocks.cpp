@@ -21,4 +21,15 @@ bool ContentBlocks::Next()
     return true;
 }
 
+bool ContentBlocks::WriteTo(platform::File& file) const
+{
+    if (file.Write(buffer_.data(), length_) != static_cast<int64_t>(length_))
+        return false;
+    // Packs know no execute permission; a program for this system gets it
+    // from its first bytes, as the file is written.
+    if (done_ == length_ && platform::IsRunnableImage(buffer_.data(), length_))
+        file.MarkExecutable();
+    return true;
+}
+
 } // namespace norva::pack

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pack/LzmaDecompressor.h"
+#include "platform/File.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ public:
     uint64_t Done() const { return done_; }
     // The CRC-32 of what was decoded so far.
     uint32_t Crc() const { return crc_; }
+    // Writes the last block to the file; false when not all of it was taken.
+    bool WriteTo(platform::File& file) const;
 
 private:
     TLZMADecompressor& decoder_;

@@ -72,7 +72,7 @@ DecodeJob::State DecodeJob::Decode()
     while (blocks.Next()) {
         crc_ = blocks.Crc();
         decoded_.store(blocks.Done(), std::memory_order_relaxed);
-        if (file_.File().Write(blocks.Data(), blocks.Length()) != static_cast<int64_t>(blocks.Length()))
+        if (!blocks.WriteTo(file_.File()))
             return State::WriteFailed;
         if (stop_.load())
             return State::Stopped;

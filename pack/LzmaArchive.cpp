@@ -285,7 +285,7 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
         crc = blocks.Crc();
         done = blocks.Done();
         BytesProcessed += static_cast<double>(blocks.Length());
-        if (target != nullptr && target->Write(blocks.Data(), blocks.Length()) != static_cast<int64_t>(blocks.Length()))
+        if (target != nullptr && !blocks.WriteTo(*target))
             return DecodeResult::WriteFailed;
         DoProgress(operation, entry, static_cast<int64_t>(done));
         if (cancelled_)

@@ -59,6 +59,8 @@ public:
     // into target (from its current position); false on any failure.
     bool CopyTo(File& target) const;
     bool SetDosDateTime(uint32_t dosDateTime);
+    // Lets everyone who may read the file also run it.
+    bool MarkExecutable();
     void Close();
 
 private:
@@ -148,5 +150,11 @@ private:
     explicit Directory(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// Whether a file's first bytes are those of a program this system runs: an
+// ELF image or a script that names its interpreter ("#!"). Packs carry
+// Windows attributes, which know no execute permission, so extraction gives
+// it to the files that are programs.
+bool IsRunnableImage(const uint8_t* head, size_t size);
 
 } // namespace norva::platform

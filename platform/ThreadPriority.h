@@ -2,8 +2,9 @@
 
 namespace norva::platform {
 
-// Lets the calling thread run only when nothing else wants the processor.
-// Best effort: a system that refuses leaves the priority as it was.
-void LowerCurrentThreadToIdle();
+// Gives the calling thread the smallest share of the processor that still
+// lets it finish under load. Best effort: a system that refuses leaves the
+// priority as it was.
+void LowerCurrentThreadPriority();
 
 } // namespace norva::platform

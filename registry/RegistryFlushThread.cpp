@@ -30,7 +30,7 @@ void Run(const std::shared_ptr<TShareMemManager>& dataBlock, const std::string& 
         tracker.newest = std::max(tracker.newest, generation);
     }
     imageTaken = true;
-    platform::LowerCurrentThreadToIdle();
+    platform::LowerCurrentThreadPriority();
     // Only the holder of the file's lock touches the written generation.
     uint64_t before = 0;
     const ImageAge age {[&] { return dataBlock->WrittenImageGeneration() >= generation; },

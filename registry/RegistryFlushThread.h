@@ -23,7 +23,7 @@ struct FlushTracker {
     bool lostImage = false;
 };
 
-// Writes the registry's tree to its file on a thread of its own, at idle
+// Writes the registry's tree to its file on a thread of its own, at the lowest
 // priority once the image is taken. The image is taken under the data block's
 // lock, so it is the tree between two changes, and gets the block's next image
 // generation; under the file's lock, an image older than the one the file

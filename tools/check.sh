@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the whole suite, the core suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a
-# short fixed time, and the widget gallery offscreen.
+# Builds everything and runs every test: the whole suite (with the wizard's
+# screenshots in build/gallery/wizard/ and the real setup program driven
+# through a full installation in an X server, build/gallery/wizard-x11/), the
+# core suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzz targets for a short fixed time, a Release build of the programs, and
+# the widget gallery offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -13,8 +13,10 @@ struct TFontSubstitution {
 };
 
 // Metric-compatible families where they exist (Liberation is drawn to the
-// widths of Arial, Times New Roman and Courier New); DejaVu Sans for Tahoma,
-// whose proportions it follows more closely than Liberation Sans does.
+// widths of Arial, Times New Roman and Courier New). Tahoma took the place of
+// MS Sans Serif in dialogs at the same widths, so forms laid out for it fit
+// with Liberation Sans; DejaVu Sans runs about a sixth wider and cuts their
+// texts. Verdana, the wide face, gets DejaVu Sans.
 constexpr TFontSubstitution kSubstitutions[] = {
     {"Arial", "Liberation Sans"},
     {"Arial Cyr", "Liberation Sans"},
@@ -23,7 +25,7 @@ constexpr TFontSubstitution kSubstitutions[] = {
     {"Microsoft Sans Serif", "Liberation Sans"},
     {"MS Shell Dlg", "Liberation Sans"},
     {"MS Shell Dlg 2", "Liberation Sans"},
-    {"Tahoma", "DejaVu Sans"},
+    {"Tahoma", "Liberation Sans"},
     {"Verdana", "DejaVu Sans"},
     {"Courier New", "Liberation Mono"},
     {"Courier New Cyr", "Liberation Mono"},

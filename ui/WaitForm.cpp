@@ -152,4 +152,16 @@ TNorvaWaitSmallForm* CurrentWaitForm()
     return g_form;
 }
 
+TWaitFormScope::TWaitFormScope(const QString& text)
+{
+    ShowWaitForm(text);
+    ResumeWaitForm();
+}
+
+TWaitFormScope::~TWaitFormScope()
+{
+    SuspendWaitForm();
+    HideWaitForm();
+}
+
 } // namespace norva

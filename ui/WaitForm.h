@@ -46,4 +46,14 @@ void ResumeWaitForm();
 // The current wait form, or null.
 TNorvaWaitSmallForm* CurrentWaitForm();
 
+// The wait form for the life of a scope: shown (ShowWaitForm, ResumeWaitForm)
+// when made, removed (SuspendWaitForm, HideWaitForm) when left on any path.
+class TWaitFormScope {
+public:
+    explicit TWaitFormScope(const QString& text);
+    TWaitFormScope(const TWaitFormScope&) = delete;
+    TWaitFormScope& operator=(const TWaitFormScope&) = delete;
+    ~TWaitFormScope();
+};
+
 } // namespace norva

@@ -506,22 +506,13 @@ void TMainForm::SpeedButton2Click()
 void TMainForm::UndoSetupButtonClick()
 {
     FailPage->UndoSetupButton->setVisible(false);
-    ShowWaitForm(QString::fromUtf8(kRollbackRunning));
-    ResumeWaitForm();
-    const auto closeWait = [] {
-        SuspendWaitForm();
-        HideWaitForm();
-    };
-    try {
+    {
+        const TWaitFormScope wait(QString::fromUtf8(kRollbackRunning));
         RollBackExtraction(archive_, [](const std::string& entryName) {
             SetWaitText(QString::fromUtf8(kRestoringEntry) + Text(entryName));
             QCoreApplication::processEvents();
         });
-    } catch (...) {
-        closeWait();
-        throw;
     }
-    closeWait();
     ShowMessage(TBoxKind::Error, QString::fromUtf8(kRollbackDone), this);
     FailPage->UndoSetupLabel->SetCaption(QString::fromUtf8(kRollbackDoneLabel));
 }

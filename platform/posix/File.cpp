@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <dirent.h>
 #include <fcntl.h>
@@ -196,6 +197,21 @@ bool File::CopyTo(File& target) const
 bool File::SetDosDateTime(uint32_t dosDateTime)
 {
     return SetTimes(fd_, dosDateTime);
+}
+
+bool File::MarkExecutable()
+{
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // Each read bit brings the execute bit of the same class.
+    const mode_t execute = (info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2;
+    return ::fchmod(fd_, (info.st_mode & 07777) | execute) == 0;
+}
+
+bool IsRunnableImage(const uint8_t* head, size_t size)
+{
+    return (size >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) || (size >= 2 && head[0] == '#' && head[1] == '!');
 }
 
 void File::Close()

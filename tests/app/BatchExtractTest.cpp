@@ -1,55 +1,21 @@
 #include "pack/LzmaArchive.h"
 #include "platform/FileSystem.h"
+#include "tests/app/RunProgram.h"
 #include "tests/pack/PackBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unchangeable.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <chrono>
-#include <csignal>
 #include <map>
-#include <thread>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace norva {
 namespace {
 
+using test::RunProgram;
 using test::TempDir;
 namespace fs = std::filesystem;
-
-// Runs a program and answers its exit code; its output goes nowhere. A
-// program still running after the time limit is killed and answers -1.
-int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory = {},
-               std::chrono::milliseconds limit = std::chrono::minutes(1))
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        if (!directory.empty() && ::chdir(directory.c_str()) != 0)
-            ::_exit(126);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Kind, contents and modification time of everything below a directory.
 std::map<std::string, std::string> Tree(const std::string& root)

@@ -32,6 +32,9 @@ TEST(CommandLineTest, FirstArgumentSelectsByItsSecondCharacter)
         {{"/E", ""}, TCommandKind::ExtractAndExit, ""},
         {{"-e"}, TCommandKind::ExtractAndExit, ""},
         {{"/tmp/x", "-e"}, TCommandKind::Test, ""}, // only the first argument counts
+        {{"-s", "/etc/zet/answers.ini"}, TCommandKind::Unattended, "/etc/zet/answers.ini"},
+        {{"/S", "answers.ini"}, TCommandKind::Unattended, "answers.ini"},
+        {{"-silent"}, TCommandKind::Unattended, ""},
     };
     for (const Case& c : cases) {
         const TCommand command = ParseCommandLine(c.arguments);

@@ -270,6 +270,8 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
                              fs::is_directory(path) ? "" : TempDir::Read(path)});
         }
     }
+    // The product's program is built with the project; a stand-in takes its place.
+    items.push_back({"user\\Bin\\ZetBuh", "#!/bin/sh\n"});
     MakePackage(items, Cp1251ToUtf8(TempDir::Read(source / "_setup.ini")));
     TInstallPlan plan = Plan(stFull);
     plan.ProgramKey = Ini().ProgramKey();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QtTest>
+#include <stdexcept>
 
 using namespace norva;
 
@@ -91,6 +92,24 @@ private slots:
         SuspendWaitForm();
         ResumeWaitForm();
         QVERIFY(form->isVisible());
+    }
+
+    void aScopeRemovesItsFormOnEveryWayOut()
+    {
+        {
+            const TWaitFormScope outer(QStringLiteral("Снаружи"));
+            QVERIFY(CurrentWaitForm() && CurrentWaitForm()->isVisible());
+            try {
+                const TWaitFormScope inner(QStringLiteral("Внутри"));
+                QCOMPARE(CurrentWaitForm()->Text(), QStringLiteral("Внутри"));
+                throw std::runtime_error("работа не удалась");
+            } catch (const std::runtime_error&) {
+            }
+            // The inner scope leaves the form to the outer one, hidden as a
+            // nested removal leaves it.
+            QVERIFY(CurrentWaitForm());
+        }
+        QVERIFY(!CurrentWaitForm());
     }
 
     void placedCentredOnTheActiveWindowsScreen()

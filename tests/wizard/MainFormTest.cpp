@@ -2,6 +2,7 @@
 #include "pack/SetupDat.h"
 #include "tests/wizard/WizardFixture.h"
 #include "ui/ComboBox.h"
+#include "ui/FolderBrowser.h"
 #include "ui/FramedPanel.h"
 #include "ui/DrawLabels.h"
 #include "ui/MultiLineCheckBox.h"
@@ -16,6 +17,7 @@
 #include "wizard/pages/UserPage.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -196,6 +198,50 @@ private slots:
         QCOMPARE(wizard.form->CancelButton->text(), QStringLiteral("Выйти"));
         QVERIFY(wizard.form->close());
         QVERIFY(wizard.hand.Take().empty());
+    }
+
+    void browsingForTheCommonSectionMovesAUserPathBelowIt_data()
+    {
+        QTest::addColumn<QString>("oldCommon");
+        QTest::addColumn<QString>("oldUser");
+        QTest::addColumn<QString>("newUser");  // with @ for the chosen folder
+        QTest::newRow("below the old common path") << QStringLiteral("/opt/Base/")
+                                                   << QStringLiteral("/opt/Base/Users/NewUser/")
+                                                   << QStringLiteral("@/Users/NewUser/");
+        QTest::newRow("elsewhere") << QStringLiteral("/opt/Base/") << QStringLiteral("/home/ivan/zet/")
+                                   << QStringLiteral("/home/ivan/zet/");
+        QTest::newRow("no common path yet") << QString() << QStringLiteral("/opt/Base/Users/NewUser/")
+                                            << QStringLiteral("/opt/Base/Users/NewUser/");
+    }
+
+    void browsingForTheCommonSectionMovesAUserPathBelowIt()
+    {
+        QFETCH(QString, oldCommon);
+        QFETCH(QString, oldUser);
+        QFETCH(QString, newUser);
+        Wizard wizard;
+        const QString chosen = QString::fromStdString(wizard.machine.Path("other"));
+        QDir().mkpath(chosen);
+        wizard.form->PathsPage->CommonPathEdit->setText(oldCommon);
+        wizard.form->PathsPage->UserPathEdit->setText(oldUser);
+        bool answered = false;
+        QTimer hand;
+        hand.setInterval(5);
+        connect(&hand, &QTimer::timeout, this, [&] {
+            auto* browser = qobject_cast<TFolderBrowser*>(QApplication::activeModalWidget());
+            if (!browser)
+                return;
+            hand.stop();
+            answered = true;
+            browser->EditBox()->selectAll();
+            QTest::keyClicks(browser->EditBox(), chosen);
+            QTest::mouseClick(browser->OkButton(), Qt::LeftButton);
+        });
+        hand.start();
+        QTest::mouseClick(wizard.form->PathsPage->SpeedButton1, Qt::LeftButton);
+        QVERIFY(answered);
+        QCOMPARE(wizard.form->PathsPage->CommonPathEdit->text(), chosen);
+        QCOMPARE(wizard.form->PathsPage->UserPathEdit->text(), QString(newUser).replace(QLatin1Char('@'), chosen));
     }
 
     void screenshotsOfEveryPage_data()

@@ -28,6 +28,17 @@
 
 namespace norva::test {
 
+// The product of the wizard's tests, before any section of shortcuts or
+// files; tests append their own keys.
+inline constexpr const char* kWizardProductIni = "[Common]\n"
+                                                 "ProgramName=Зет\n"
+                                                 "ProgramKey=ZetBuh\n"
+                                                 "ProgramVersion=7.20\n"
+                                                 "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
+                                                 "RegistryFolder=NorvaSoft\\ZetTest\n"
+                                                 "DefaultCommonPath=Zet\n"
+                                                 "ProgramFolder=Зет Меню\n";
+
 inline void WriteWhole(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -106,16 +117,6 @@ private:
     TempDir dir_;
 };
 
-// The ini of the test product; tests append their own keys.
-inline constexpr const char* kTestIni = "[Common]\n"
-                                        "ProgramName=Зет\n"
-                                        "ProgramKey=ZetBuh\n"
-                                        "ProgramVersion=7.20\n"
-                                        "LaunchAfterRun=%UserPath%Bin\\ZetBuh.exe\n"
-                                        "RegistryFolder=NorvaSoft\\ZetTest\n"
-                                        "DefaultCommonPath=Zet\n"
-                                        "ProgramFolder=Зет Меню\n";
-
 using PackItems = std::vector<std::pair<std::string, std::string>>;
 
 inline PackItems SmallProduct()
@@ -127,7 +128,7 @@ inline PackItems SmallProduct()
 struct TestWizard {
     explicit TestWizard(const std::string& extraIni = {}, bool readMe = true, const PackItems& items = SmallProduct())
     {
-        machine.WriteIni(std::string(kTestIni) + extraIni);
+        machine.WriteIni(std::string(kWizardProductIni) + extraIni);
         if (readMe)
             machine.WriteReadMe("Прочтите меня.\r\nВторая строка.\r\n");
         machine.WritePack(items);

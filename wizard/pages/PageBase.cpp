@@ -31,19 +31,20 @@ THeaderBand::THeaderBand(const QString& title, const QString& subtitle, QWidget*
     auto* emblem = new TEmblemPaintBox(this);
     emblem->setGeometry(12, 11, 30, 26);
 
-    title_->setGeometry(46, 6, 400, 22);
+    title_->setGeometry(46, 6, 398, 22);
     title_->setFont(TitleFont(16));
     title_->SetTransparent(true);
     title_->SetCaption(title);
 
-    subtitle_->setGeometry(46, 28, 401, 16);
+    subtitle_->setGeometry(46, 30, TPageBase::kWidth - 46 - 4, 16);
     subtitle_->setFont(WizardFont());
     subtitle_->SetTransparent(true);
     subtitle_->SetWordWrap(false);
     subtitle_->SetFontColor(RGBColor(103, 103, 103));
     subtitle_->SetCaption(subtitle);
 
-    picture_->setGeometry(TPageBase::kWidth - 32 - 10, 8, 32, 32);
+    // High enough for the longest subtitles to run on beneath it.
+    picture_->setGeometry(TPageBase::kWidth - 32 - 10, 1, 32, 32);
     picture_->setPixmap(QPixmap::fromImage(HeaderPicture()));
 
     auto* scar = new TScarPaintBox(this);

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace norva::platform {
+
+// Turns an interrupt (Ctrl+C) or a termination request into a flag that the
+// owner polls, instead of ending the process on the spot: a program that is
+// halfway through writing files can then stop at a point where it can clean
+// up. The previous handling returns when the object goes.
+//
+// One object at a time per process; create and destroy it on the main thread.
+class TInterruptCatcher {
+public:
+    TInterruptCatcher();
+    TInterruptCatcher(const TInterruptCatcher&) = delete;
+    TInterruptCatcher& operator=(const TInterruptCatcher&) = delete;
+    ~TInterruptCatcher();
+
+    // Whether an interrupt or termination request has arrived since the
+    // object was made.
+    bool Requested() const;
+};
+
+} // namespace norva::platform

@@ -1,0 +1,87 @@
+#include "config/SetupPackage.h"
+#include "tests/app/RunProgram.h"
+#include "tests/install/InstallFixture.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <optional>
+
+namespace norva {
+namespace {
+
+using test::RunProgram;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+// The setup program beside a package, started as its own process on a
+// machine without a display.
+class UnattendedProcessTest : public test::InstallFixture {
+protected:
+    void SetUp() override
+    {
+        MakePackage();
+        archive_.reset();  // the program opens the pack itself, exclusively
+        fs::copy_file(NORVA_SETUP_EXE, setup_);
+        for (const char* name : kDisplayVariables) {
+            if (const char* value = std::getenv(name))
+                saved_.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved_)
+            ::setenv(name, value.c_str(), 1);
+    }
+
+    // Runs setup -s with an answer file of these lines; the error output is
+    // kept in errors_.
+    int Run(const std::string& setupLines)
+    {
+        const std::string answers = dir_.Write("answers.ini", Utf8ToCp1251("[Setup]\r\n" + setupLines));
+        const int exitCode = RunProgram(setup_, {"-s", answers}, {}, std::chrono::minutes(1), dir_ / "errors.txt");
+        errors_ = TempDir::Read(dir_ / "errors.txt");
+        return exitCode;
+    }
+
+    static constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const std::string setup_ = dir_ / "package/setup";
+    std::vector<std::pair<const char*, std::string>> saved_;
+    std::string errors_;
+};
+
+TEST_F(UnattendedProcessTest, InstallsWithoutADisplay)
+{
+    ASSERT_EQ(Run("Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() +
+                  "\r\nProgramFolder=Зет Меню\r\nDesktopShortcuts=1\r\n"),
+              0)
+        << errors_;
+    EXPECT_EQ(errors_, "Извлечение файлов:\nСоздание карты баз данных:\nРегистрация пользователя\n"
+                       "Установка на Вашем компьютере программы «Зет» успешно проведена.\n");
+    EXPECT_TRUE(fs::exists(UserPath() + "Bin/Zet.exe"));
+    EXPECT_TRUE(fs::exists(CommonPath() + "Profiles/Profiles.map"));
+    EXPECT_TRUE(fs::exists(Applications() + "/Зет Меню/Зет.desktop"));
+    EXPECT_TRUE(fs::exists(Desktop() + "/Зет.desktop"));
+}
+
+TEST_F(UnattendedProcessTest, ExitCodesTellWhatWentWrong)
+{
+    EXPECT_EQ(Run("Type=9\r\n"), 3);
+    EXPECT_EQ(errors_, "Ошибка: Недопустимое значение ключа «Type»: «9». Допустимо: 1, 2, 3, 4 или 5.\n");
+    EXPECT_EQ(RunProgram(setup_, {"/S"}, {}, std::chrono::minutes(1), dir_ / "errors.txt"), 3);
+    EXPECT_EQ(RunProgram(setup_, {"-s", dir_ / "none.ini"}, {}, std::chrono::minutes(1), dir_ / "errors.txt"), 3);
+    EXPECT_EQ(TempDir::Read(dir_ / "errors.txt"), "Ошибка: Файл ответов «" + (dir_ / "none.ini") + "» не найден.\n");
+
+    fs::create_directories(CommonPath());
+    EXPECT_EQ(Run("Type=3\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() + "\r\n"), 2);
+    EXPECT_EQ(errors_,
+              "Ошибка: В указанном каталоге (" + CommonPath() + ") не найдено общего раздела программы «Зет»\n");
+
+    // Nobody waits for a package still on its way: a missing one is an error.
+    fs::remove(dir_ / "package/_setup.dat");
+    EXPECT_EQ(Run("Type=2\r\nCommonPath=" + CommonPath() + "\r\n"), 1);
+    EXPECT_EQ(errors_, std::string("Ошибка: ") + kPackageMissing + "\n");
+}
+
+} // namespace
+} // namespace norva

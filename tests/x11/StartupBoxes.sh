@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real setup program's start-up boxes in a real X server (run it under
+# xvfb-run): "-t" tells its result in a box and then shows the wizard; a
+# damaged package is shown in the error box and ends with exit code 1.
+#
+#   xvfb-run -a tests/x11/StartupBoxes.sh <build dir>
+set -euo pipefail
+
+build=$(cd "${1:?build directory}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/norva-x11-XXXXXX")
+trap 'pkill -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "start-up boxes: $*" >&2; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
+cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$work/"
+export HOME=$work NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime
+unset QT_QPA_PLATFORM
+mkdir -p "$NORVA_RUNTIME_DIR"
+title="^Установка: Зет Бухгалтерия$"
+
+# A visible window of the program whose width passes the test ("= 493": the
+# wizard; "!= 493": a box; the wait form, 250 wide, is never meant), or
+# nothing after the tries (a tenth of a second each; 100 by default).
+# Windows may vanish while they are looked at.
+window_where() {
+  for _ in $(seq 1 "${2:-100}"); do
+    for window in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+      width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
+      [ -n "$width" ] && [ "$width" != 250 ] && [ "$width" "$1" 493 ] && { echo "$window"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+answer() {  # presses Return in the box
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
+}
+
+# The test's box comes first; the wizard only after it is closed.
+"$work/setup" -t >/dev/null 2>&1 &
+pid=$!
+box=$(window_where "!=") || fail "-t showed no box"
+window_where "=" 5 >/dev/null && fail "the wizard showed before the -t box was closed"
+answer "$box"
+window_where "=" >/dev/null || fail "no wizard after the -t box"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# A package that is no pack: the error box, then exit code 1.
+printf 'not a pack' >"$work/_setup.dat"
+"$work/setup" >/dev/null 2>&1 &
+pid=$!
+box=$(window_where "!=") || fail "no error box"
+answer "$box"
+code=0
+wait "$pid" || code=$?
+[ "$code" = 1 ] || fail "a damaged package ended with exit code $code, not 1"
+echo "start-up boxes: -t box then the wizard; a damaged package ends with exit code 1"
