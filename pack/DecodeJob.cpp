@@ -88,6 +88,13 @@ DecodeJob::State DecodeJob::WaitStarted()
     return state_;
 }
 
+DecodeJob::State DecodeJob::WaitEnded()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Waiting && state_ != State::Writing; });
+    return state_;
+}
+
 DecodeJob::State DecodeJob::WaitFor(std::chrono::milliseconds wait)
 {
     std::unique_lock lock(mutex_);

@@ -52,6 +52,9 @@ public:
     State WaitStarted();
     // Waits at most `wait` for the end; Writing while it goes on.
     State WaitFor(std::chrono::milliseconds wait);
+    // Waits for the end, however long it takes (a started job that was
+    // stopped ends at its next block).
+    State WaitEnded();
     // Bytes decoded so far; the owner reports them as progress.
     uint64_t Decoded() const { return decoded_.load(std::memory_order_relaxed); }
 

@@ -50,6 +50,18 @@ private:
     std::deque<Taken>& taken_;
 };
 
+// Stops the job and waits for its end, so that it can be let go: a worker
+// may hold it, or the pool may still have it waiting.
+void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
+{
+    using State = pack::DecodeJob::State;
+    job.Stop();
+    // A stopped job that has not started ends at once when it runs.
+    while (job.WaitFor(std::chrono::milliseconds(0)) == State::Waiting && pool.RunOne()) {
+    }
+    job.WaitEnded();
+}
+
 } // namespace
 
 int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs)
@@ -68,8 +80,13 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
     const auto takeTurn = [&] {
         // Taken off only afterwards, so that a failure still stops its job.
         Taken& next = taken.front();
-        const bool extracted = next.job ? FinishDecodeJob(next.entry, *next.job, pool, tree, withPaths)
-                                        : ExtractFileTo(next.entry, destDir, withPaths);
+        bool extracted = false;
+        if (next.job) {
+            extracted = FinishDecodeJob(next.entry, *next.job, pool, tree, withPaths);
+            EndJob(*next.job, pool);
+        } else {
+            extracted = ExtractFileTo(next.entry, destDir, withPaths);
+        }
         taken.pop_front();
         count += extracted ? 1 : 0;
     };
