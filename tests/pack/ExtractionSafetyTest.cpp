@@ -213,10 +213,14 @@ TEST_P(ExtractionTest, RefusedNamesTouchNothing)
         entries.push_back({name, "evil"});
     entries.push_back({"..\\..", "", true});
     const std::vector<std::string> errors = Extract(entries);
+    // The pack is written beside the target after the first look, which
+    // changes the scratch folder's own time.
     auto after = Snapshot(dir_.Path());
     after.erase("p.dat");
+    after.erase(".");
     auto expected = before;
     expected.erase("p.dat");
+    expected.erase(".");
     EXPECT_EQ(after, expected);
     for (const std::string& name : names)
         EXPECT_NE(std::find(errors.begin(), errors.end(), Refused(Stored(name))), errors.end()) << name;

@@ -85,7 +85,8 @@ std::vector<Source> MixedFiles()
                                    {"Bin\\empty.dat", ""},   {"Bin\\lib", "", true},
                                    {"Bin\\lib\\text.txt", Text(200000, 4)},
                                    {"Данные", "", true},      {"Данные\\файл.txt", "содержимое"},
-                                   {"readme.txt", "hello\n"}, {"many", "", true}};
+                                   {"readme.txt", "hello\n"}, {"many", "", true},
+                                   {"Bin\\start", "#!/bin/sh\necho started\n"}};
     for (int i = 0; i < 40; ++i)
         sources.push_back({"many\\n" + std::to_string(i) + ".txt", Text(static_cast<size_t>(i * 97), 5)});
     return sources;
@@ -152,6 +153,10 @@ TEST_F(ParallelPackTest, AnyNumberOfJobsGivesTheSamePackAndTree)
             if (jobs == 1) {
                 referencePack = test::ReadFile(pack);
                 referenceTree = Snapshot(out);
+                struct stat script {};
+                if (::stat((out + "/Bin/start").c_str(), &script) == 0) {
+                    EXPECT_NE(script.st_mode & S_IXUSR, 0u) << "a script is made runnable";
+                }
             }
             EXPECT_EQ(test::ReadFile(pack), referencePack);
             EXPECT_EQ(Snapshot(out), referenceTree);
