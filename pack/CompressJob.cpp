@@ -96,4 +96,10 @@ CompressJob::State CompressJob::Take(std::chrono::milliseconds wait, std::vector
     return state_;
 }
 
+void CompressJob::WaitEnded()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Waiting && state_ != State::Working; });
+}
+
 } // namespace norva::pack

@@ -30,7 +30,7 @@ public:
         Failed,   // Error() holds what was raised (the source, the encoder)
         Stopped,
     };
-    static constexpr size_t kHeldOutput = 2 * 1024 * 1024;
+    static constexpr size_t kHeldOutput = 1024 * 1024;
 
     CompressJob(std::string sourcePath, std::string name, int level);
     CompressJob(const CompressJob&) = delete;
@@ -46,6 +46,9 @@ public:
     // Waits at most `wait` for output or the end, then hands over the
     // output so far (in order) and tells the state.
     State Take(std::chrono::milliseconds wait, std::vector<std::vector<uint8_t>>& output);
+    // Waits for the end of a job that has started (a stopped one ends at its
+    // next block).
+    void WaitEnded();
     // Source bytes compressed so far.
     uint64_t Consumed() const { return consumed_.load(std::memory_order_relaxed); }
 

@@ -19,7 +19,7 @@ namespace {
 
 // Files taken ahead of the one being written, per job. A waiting file holds
 // its encoder and at most CompressJob::kHeldOutput of output.
-constexpr size_t kAheadPerJob = 4;
+constexpr size_t kAheadPerJob = 16;
 constexpr size_t kMaxAhead = 256;
 // As often as the one-thread encoder reports.
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
@@ -138,7 +138,9 @@ bool TLZMAArchive::WriteCompressed(const std::string& name, pack::CompressJob& j
         if (state != State::Failed)
             report(state == State::Done);
         if (cancelled_) {
+            // Let go only once ended: its worker may still hold it.
             job.Stop();
+            job.WaitEnded();
             return false;  // the space is taken by the next entry
         }
     }

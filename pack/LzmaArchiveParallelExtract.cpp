@@ -23,7 +23,7 @@ namespace {
 // Entries taken ahead of the one whose turn it is, per job: enough to keep
 // every worker busy while the calling thread names files. Each holds an open
 // file once decoded and at most a small stream, so the count is bounded too.
-constexpr size_t kAheadPerJob = 8;
+constexpr size_t kAheadPerJob = 16;
 constexpr size_t kMaxAhead = 256;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 

@@ -4,6 +4,7 @@
 #include "platform/posix/RenameNoReplace.h"
 #include "platform/posix/StoredAttributes.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -381,14 +382,19 @@ Placed PlacedFromErrno()
 Placed Directory::Link(const File& unnamed, const std::string& name) const
 {
     // Linking the descriptor itself needs a privilege that ordinary users
-    // lack; its name under /proc serves them.
-    if (::linkat(unnamed.Descriptor(), "", fd_, name.c_str(), AT_EMPTY_PATH) == 0)
-        return Placed::Done;
-    if (errno == ENOENT || errno == EPERM) {
-        const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Descriptor());
-        if (::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    // lack; its name under /proc serves them. Once refused, it is not asked
+    // again for every file.
+    static std::atomic<bool> descriptorRefused{false};
+    if (!descriptorRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(unnamed.Descriptor(), "", fd_, name.c_str(), AT_EMPTY_PATH) == 0)
             return Placed::Done;
+        if (errno != ENOENT && errno != EPERM)
+            return PlacedFromErrno();
+        descriptorRefused.store(true, std::memory_order_relaxed);
     }
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Descriptor());
+    if (::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return Placed::Done;
     return PlacedFromErrno();
 }
 
