@@ -214,8 +214,7 @@ private:
     std::unique_ptr<pack::DecodeJob> MakeDecodeJob(const TLZMAFileInfo* entry, const platform::Directory* where);
     // The entry's turn once its job ran: the one-job checks and reports
     // around what the job decoded.
-    bool FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::WorkerPool& pool,
-                         pack::TargetTree& tree, bool withPaths);
+    bool FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree, bool withPaths);
     // Extracts the entry to the components below root.
     bool ExtractBelow(const TLZMAFileInfo* entry, const std::string& root, const std::vector<std::string>& components);
     bool ExtractDirectory(const TLZMAFileInfo* entry, pack::TargetTree& tree, const std::vector<std::string>& path);

@@ -3,8 +3,9 @@
 // folder, while the calling thread takes each entry's turn in map order and
 // does there exactly what extraction on one thread does (the same folders
 // made at the same moment, the same checks, reports and names), except that
-// the decoding it waits for is already under way. Rather than wait, the
-// calling thread decodes entries too, so n jobs are n - 1 workers and it.
+// the decoding it waits for is already under way. n jobs are n workers; the
+// calling thread decodes nothing itself, since taking work off the workers
+// made the threads wait for each other at almost every small file.
 
 #include "pack/LzmaArchive.h"
 
@@ -74,7 +75,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
     const size_t ahead = std::min(kMaxAhead, kAheadPerJob * jobs);
 
     std::deque<Taken> taken;
-    pack::WorkerPool pool(jobs - 1, ahead);
+    pack::WorkerPool pool(jobs, ahead);
     const StopJobs stopJobs(taken);
     int count = 0;
     const auto takeTurn = [&] {
@@ -82,7 +83,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
         Taken& next = taken.front();
         bool extracted = false;
         if (next.job) {
-            extracted = FinishDecodeJob(next.entry, *next.job, pool, tree, withPaths);
+            extracted = FinishDecodeJob(next.entry, *next.job, tree, withPaths);
             EndJob(*next.job, pool);
         } else {
             extracted = ExtractFileTo(next.entry, destDir, withPaths);
@@ -124,18 +125,14 @@ std::unique_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo
     return std::make_unique<pack::DecodeJob>(*entry, *where, TemporaryName(), file_, std::move(packed));
 }
 
-bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::WorkerPool& pool,
-                                   pack::TargetTree& tree, bool withPaths)
+bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree,
+                                   bool withPaths)
 {
     using State = pack::DecodeJob::State;
-    constexpr auto kNoWait = std::chrono::milliseconds(0);
     FileTarget target;
     if (!PlaceFile(entry, tree, TargetPath(entry, withPaths), target)) {
         job.Stop();
         return false;
-    }
-    // The oldest waiting job is this one when no worker has taken it yet.
-    while (job.WaitFor(kNoWait) == State::Waiting && pool.RunOne()) {
     }
     // A root that took no new file may have a folder below it that does.
     if (job.WaitStarted() == State::CannotCreate)
@@ -146,9 +143,7 @@ bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& 
     uint64_t reported = 0;
     State state = State::Writing;
     while (!cancelled_) {
-        state = job.WaitFor(kNoWait);
-        if (state == State::Writing && !pool.RunOne())
-            state = job.WaitFor(kProgressInterval);
+        state = job.WaitFor(kProgressInterval);
         const uint64_t decoded = job.Decoded();
         BytesProcessed += static_cast<double>(decoded - reported);
         const bool progressed = decoded != reported;
