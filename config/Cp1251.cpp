@@ -1,5 +1,6 @@
 #include "config/Cp1251.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <unicode/ucnv.h>
@@ -38,8 +39,10 @@ UConverter* Utf8()
 
 std::string Convert(UConverter* to, UConverter* from, std::string_view text, size_t growth)
 {
-    if (text.empty())
-        return {};
+    // Both encodings keep ASCII as it is, and most names are ASCII: a pack
+    // map of many entries is read much faster without the converter.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     std::string out(text.size() * growth + 1, '\0');
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;

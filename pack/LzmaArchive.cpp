@@ -2,6 +2,7 @@
 
 #include "config/PathUtils.h"
 #include "pack/ArchiveMessages.h"
+#include "pack/ContentBlocks.h"
 #include "pack/EntryName.h"
 #include "pack/FileMask.h"
 #include "platform/Errors.h"
@@ -26,18 +27,6 @@ constexpr uint64_t kTailViewLimit = 0x7FFFFFFF;
 // the entries it really holds, never the size its header claims.
 constexpr uint64_t kMaxMapExpansion = 1024;
 constexpr uint64_t kMapSizeSlack = 1 << 20;
-
-// Sets the entry being read and clears it on every way out.
-class CurrentEntryScope {
-public:
-    CurrentEntryScope(const TLZMAFileInfo*& slot, const TLZMAFileInfo* entry) : slot_(slot) { slot_ = entry; }
-    ~CurrentEntryScope() { slot_ = nullptr; }
-    CurrentEntryScope(const CurrentEntryScope&) = delete;
-    CurrentEntryScope& operator=(const CurrentEntryScope&) = delete;
-
-private:
-    const TLZMAFileInfo*& slot_;
-};
 
 // Hands out the decoded map piece by piece: it holds at most one record and
 // one block, whatever the map's size.
@@ -165,8 +154,7 @@ void TLZMAArchive::LoadMap(int64_t fileLength)
     if (header_->MapSize > compressedLength * kMaxMapExpansion + kMapSizeSlack)
         RaiseNotValid();
 
-    if (!file_.Seek(static_cast<int64_t>(mapOffset)))
-        throw EReadError(kStreamReadError);
+    input_.Seek(mapOffset);
     TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadData(buffer, count); });
     MapReader map(decoder, header_->MapSize, [this] { RaiseNotValid(); });
     if (!header_->FileMap.Load(map, header_->Version))
@@ -186,8 +174,7 @@ void TLZMAArchive::BeginRead()
         Flush();
     compressor_.reset();
     decompressor_.reset();
-    if (!file_.Seek(static_cast<int64_t>(header_->HeaderSize())))
-        throw EReadError(kStreamReadError);
+    input_.Seek(header_->HeaderSize());
 }
 
 void TLZMAArchive::EndRead()
@@ -224,7 +211,7 @@ size_t TLZMAArchive::ReadData(void* buffer, size_t count)
     }
     if (count == 0)
         return 0;
-    const int64_t n = file_.Read(buffer, count);
+    const int64_t n = input_.Read(buffer, count);
     if (n < 0)
         throw EReadError(kStreamReadError);
     entryDelivered_ += static_cast<uint64_t>(n);
@@ -272,16 +259,14 @@ TLZMADecompressor& TLZMAArchive::StartEntryStream(const TLZMAFileInfo* entry, st
             Flush();
         // Reading without BeginRead starts the one stream at its beginning.
         if (!decompressor_) {
-            if (!file_.Seek(static_cast<int64_t>(header_->HeaderSize())))
-                throw EReadError(kStreamReadError);
+            input_.Seek(header_->HeaderSize());
             decompressor_ = std::make_unique<TLZMADecompressor>(reader);
         }
         return *decompressor_;
     }
-    if (!file_.Seek(static_cast<int64_t>(entry->Offset)))
-        throw EReadError(kStreamReadError);
+    input_.Seek(entry->Offset);
     entryDelivered_ = 0;
-    perEntry = std::make_unique<TLZMADecompressor>(reader);
+    perEntry = std::make_unique<TLZMADecompressor>(reader, entry->Size);
     return *perEntry;
 }
 
@@ -293,22 +278,15 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
     if (entry->Size == 0)
         return DecodeResult::Done;  // nothing to decode, and the stream need not even exist
     std::unique_ptr<TLZMADecompressor> perEntry;
-    TLZMADecompressor& decoder = StartEntryStream(entry, perEntry);
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size)));
-    while (done < entry->Size) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done));
-        decoder.DecompressInto(buffer.data(), n);
+    pack::ContentBlocks blocks(StartEntryStream(entry, perEntry), entry->Size);
+    while (blocks.Next()) {
         // Counted before the write: the stream has moved past these bytes
         // even when they cannot be written.
-        crc = lzma_crc32(buffer.data(), n, crc);
-        done += n;
-        BytesProcessed += static_cast<double>(n);
-        if (target != nullptr && target->Write(buffer.data(), n) != static_cast<int64_t>(n))
+        crc = blocks.Crc();
+        done = blocks.Done();
+        BytesProcessed += static_cast<double>(blocks.Length());
+        if (target != nullptr && !blocks.WriteTo(*target))
             return DecodeResult::WriteFailed;
-        // Packs know no execute permission; a program for this system gets it
-        // from its first bytes, as the file is written.
-        if (target != nullptr && done == n && platform::IsRunnableImage(buffer.data(), n))
-            target->MarkExecutable();
         DoProgress(operation, entry, static_cast<int64_t>(done));
         if (cancelled_)
             return DecodeResult::Cancelled;
@@ -321,14 +299,9 @@ void TLZMAArchive::DiscardRest(const TLZMAFileInfo* entry, uint64_t done)
     if (!IsSolid() || entry->IsDirectory() || done >= entry->Size)
         return;
     std::unique_ptr<TLZMADecompressor> unused;
-    TLZMADecompressor& decoder = StartEntryStream(entry, unused);
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done)));
-    while (done < entry->Size) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockSize, entry->Size - done));
-        decoder.DecompressInto(buffer.data(), n);
-        done += n;
-        BytesProcessed += static_cast<double>(n);
-    }
+    pack::ContentBlocks blocks(StartEntryStream(entry, unused), entry->Size - done);
+    while (blocks.Next())
+        BytesProcessed += static_cast<double>(blocks.Length());
 }
 
 bool TLZMAArchive::RefuseEntry(const TLZMAFileInfo* entry, const std::string& message, uint64_t done)
@@ -369,12 +342,21 @@ bool TLZMAArchive::ExtractFileTo(const TLZMAFileInfo* entry, const std::string& 
         return false;
     if (entry->IsDirectory() && !withPaths)
         return false;
+    return ExtractBelow(entry, RootOf(destDir), TargetPath(entry, withPaths));
+}
+
+std::string TLZMAArchive::RootOf(const std::string& destDir)
+{
     // An empty directory means the current one, never the root of the drive.
-    const std::string root = destDir.empty() ? std::string(".") : platform::ToNativePath(destDir);
+    return destDir.empty() ? std::string(".") : platform::ToNativePath(destDir);
+}
+
+std::vector<std::string> TLZMAArchive::TargetPath(const TLZMAFileInfo* entry, bool withPaths)
+{
     std::vector<std::string> path = pack::SplitEntryPath(entry->Name);
     if (!withPaths && path.size() > 1)
         path.erase(path.begin(), path.end() - 1);
-    return ExtractBelow(entry, root, path);
+    return path;
 }
 
 bool TLZMAArchive::ExtractBelow(const TLZMAFileInfo* entry, const std::string& root,
@@ -412,6 +394,13 @@ bool TLZMAArchive::ExtractDirectory(const TLZMAFileInfo* entry, pack::TargetTree
 
 bool TLZMAArchive::ExtractRegularFile(const TLZMAFileInfo* entry, pack::TargetTree& tree, std::vector<std::string> path)
 {
+    FileTarget target;
+    return PlaceFile(entry, tree, std::move(path), target) && DecodeAndInstall(entry, target);
+}
+
+bool TLZMAArchive::PlaceFile(const TLZMAFileInfo* entry, pack::TargetTree& tree, std::vector<std::string> path,
+                             FileTarget& target)
+{
     if (path.empty())
         return RefuseEntry(entry, Format(kCannotCreateTarget, tree.Root().c_str()), 0);
     const std::string wanted = std::move(path.back());
@@ -421,20 +410,31 @@ bool TLZMAArchive::ExtractRegularFile(const TLZMAFileInfo* entry, pack::TargetTr
         return RefuseFolder(entry, found);
     pack::TargetFolder& folder = *found.folder;
     const auto existing = folder.Find(wanted);
-    const std::string name = existing ? existing->name : wanted;
-    const std::string target = folder.PathOf(name);
+    target.folder = &folder;
+    target.name = existing ? existing->name : wanted;
+    target.shown = folder.PathOf(target.name);
     if (existing && existing->kind == platform::EntryKind::Directory)
-        return RefuseEntry(entry, Format(kCannotCreateTarget, target.c_str()), 0);
-    if (existing && IsThePack(folder, name))
-        return RefuseEntry(entry, Format(kOverwritesPack, target.c_str()), 0);
-    const std::string temporary = TemporaryName();
-    if (!DecodeToNewFile(entry, folder, temporary, target))
+        return RefuseEntry(entry, Format(kCannotCreateTarget, target.shown.c_str()), 0);
+    if (existing && IsThePack(folder, target.name))
+        return RefuseEntry(entry, Format(kOverwritesPack, target.shown.c_str()), 0);
+    return true;
+}
+
+bool TLZMAArchive::DecodeAndInstall(const TLZMAFileInfo* entry, const FileTarget& target)
+{
+    pack::NewFile out = pack::NewFile::Create(target.folder->Handle(), entry->Attributes, TemporaryName());
+    if (!out.IsOpen())
+        return RefuseEntry(entry, Format(kCannotCreateTarget, target.shown.c_str()), 0);
+    if (!DecodeInto(entry, out.File(), target.shown))
         return false;
-    // The rename replaces a link of the name rather than writing through it.
-    if (!folder.Rename(temporary, name, true)) {
-        folder.Remove(temporary);
-        return RefuseEntry(entry, Format(kCannotCreateTarget, target.c_str()), entry->Size);
-    }
+    return Install(entry, out, target);
+}
+
+bool TLZMAArchive::Install(const TLZMAFileInfo* entry, pack::NewFile& file, const FileTarget& target)
+{
+    // A taken name is replaced rather than written through, a link included.
+    if (!file.Install(*target.folder, target.name, TemporaryName()))
+        return RefuseEntry(entry, Format(kCannotCreateTarget, target.shown.c_str()), entry->Size);
     return true;
 }
 
@@ -450,6 +450,15 @@ bool TLZMAArchive::DecodeToNewFile(const TLZMAFileInfo* entry, pack::TargetFolde
     if (!out.IsOpen())
         return RefuseEntry(entry, Format(kCannotCreateTarget, shownPath.c_str()), 0);
     pack::PendingFile pending(folder, name);
+    if (!DecodeInto(entry, out, shownPath))
+        return false;
+    out.Close();
+    pending.Keep();
+    return true;
+}
+
+bool TLZMAArchive::DecodeInto(const TLZMAFileInfo* entry, platform::File& out, const std::string& shownPath)
+{
     CurrentEntryScope scope(currentEntry_, entry);
     DoProgress(loExtract, entry, 0);
     if (cancelled_)
@@ -464,18 +473,21 @@ bool TLZMAArchive::DecodeToNewFile(const TLZMAFileInfo* entry, pack::TargetFolde
     case DecodeResult::Done:
         break;
     }
-    if (entry->Size > 0 && crc != entry->CRC)
-        return RefuseEntry(entry, Format(kCrcError, entry->Name.c_str()), entry->Size);
-    DoProgress(loExtract, entry, static_cast<int64_t>(entry->Size));
-    if (cancelled_)
+    if (!CheckDecoded(entry, crc))
         return false;
     out.SetDosDateTime(entry->DateTime);
-    out.Close();
-    pending.Keep();
     return true;
 }
 
-int TLZMAArchive::ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths)
+bool TLZMAArchive::CheckDecoded(const TLZMAFileInfo* entry, uint32_t crc)
+{
+    if (entry->Size > 0 && crc != entry->CRC)
+        return RefuseEntry(entry, Format(kCrcError, entry->Name.c_str()), entry->Size);
+    DoProgress(loExtract, entry, static_cast<int64_t>(entry->Size));
+    return !cancelled_;
+}
+
+int TLZMAArchive::ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs)
 {
     if (modified_)
         Flush();
@@ -484,22 +496,34 @@ int TLZMAArchive::ExtractFiles(const std::string& destDir, const std::string& ma
     try {
         BytesCompressed = 0;
         BytesProcessed = 0;
-        for (size_t i = 0; i < FileMap().Count() && !cancelled_; ++i) {
-            const TLZMAFileInfo* entry = FileMap().Items(i);
-            const std::string name = entry->IsDirectory() ? entry->Name + "\\" : entry->Name;
-            if (MatchesFileMask(name, mask)) {
-                if (ExtractFileTo(entry, destDir, withPaths))
-                    ++count;
-            } else if (IsSolid() && !entry->IsDirectory()) {
-                SkipFile(entry);
-            }
-        }
+        count = jobs > 1 && !IsSolid() ? ExtractWithJobs(destDir, mask, withPaths, jobs)
+                                       : ExtractInOrder(destDir, mask, withPaths);
     } catch (...) {
         EndRead();
         throw;
     }
     EndRead();
     return count;
+}
+
+int TLZMAArchive::ExtractInOrder(const std::string& destDir, const std::string& mask, bool withPaths)
+{
+    int count = 0;
+    for (size_t i = 0; i < FileMap().Count() && !cancelled_; ++i) {
+        const TLZMAFileInfo* entry = FileMap().Items(i);
+        if (Selected(entry, mask)) {
+            if (ExtractFileTo(entry, destDir, withPaths))
+                ++count;
+        } else if (IsSolid() && !entry->IsDirectory()) {
+            SkipFile(entry);
+        }
+    }
+    return count;
+}
+
+bool TLZMAArchive::Selected(const TLZMAFileInfo* entry, const std::string& mask)
+{
+    return MatchesFileMask(entry->IsDirectory() ? entry->Name + "\\" : entry->Name, mask);
 }
 
 void TLZMAArchive::SkipFile(const TLZMAFileInfo* entry)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "pack/DecodeJob.h"
 #include "pack/LzmaCompressor.h"
 #include "pack/FileMask.h"
 #include "pack/LzmaDecompressor.h"
 #include "pack/LzmaFileMap.h"
+#include "pack/NewFile.h"
+#include "pack/PackInput.h"
 #include "pack/TargetTree.h"
+#include "pack/WorkerPool.h"
 #include "platform/File.h"
 
 #include <cstdint>
@@ -18,6 +22,19 @@
 namespace norva {
 
 class TLZMAArchive;
+namespace pack {
+class CompressJob;
+}
+
+// One item for TLZMAArchive::AddAll: a file compressed from sourcePath, or a
+// folder with its own attributes and time.
+struct TPackItem {
+    std::string name;  // UTF-8, "\"-separated, as stored
+    std::string sourcePath;
+    bool directory = false;
+    uint32_t attributes = 0;
+    uint32_t dosDateTime = 0;
+};
 
 // What a progress or error report is about.
 enum TLZMAOperation { loCompress = 1, loExtract = 2, loMove = 3, loTest = 4 };
@@ -62,7 +79,13 @@ public:
 
     // Extracts the entries whose names (directories with a trailing "\")
     // match the mask under destDir; answers how many were extracted.
-    int ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths);
+    // With jobs above 1 the file entries of a per-entry pack are decoded on
+    // that many worker threads, each into a new file of its own, while
+    // everything else stays on the calling thread in map order: folders,
+    // names and their checks, progress and error reports, cancelling. So the
+    // tree, the reports and the first failure are those of one job. A solid
+    // pack is one stream and is always read on the calling thread.
+    int ExtractFiles(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs = 1);
     // A refused or failed entry leaves nothing behind under destDir; a
     // directory created on the way to it stays.
     bool ExtractFileTo(const TLZMAFileInfo* entry, const std::string& destDir, bool withPaths);
@@ -100,6 +123,14 @@ public:
     // were compressed (solid pack, whose one stream must stay in step).
     bool AddFile(const std::string& sourcePath, const std::string& name);
     void AddDirectory(const std::string& name, uint32_t attributes, uint32_t dosDateTime);
+    // Adds the items in their order, as AddFile and AddDirectory would; false
+    // when a progress handler cancelled (the file it cancelled and all after
+    // it are left out). With jobs above 1 the files of a per-entry pack are
+    // compressed on that many worker threads while the calling thread writes
+    // them in order and runs every handler, so the pack, the reports and the
+    // first failure are those of one job. A solid pack is one stream and is
+    // always filled on the calling thread.
+    bool AddAll(const std::vector<TPackItem>& items, unsigned jobs);
 
     // Writes header, streams and map when there are unsaved changes.
     void Flush();
@@ -140,12 +171,27 @@ protected:
     // then the new file is gone.
     bool DecodeToNewFile(const TLZMAFileInfo* entry, pack::TargetFolder& folder, const std::string& name,
                          const std::string& shownPath);
+    // Decodes a file entry into the open new file and sets its time; the
+    // progress reports and failures of DecodeToNewFile.
+    bool DecodeInto(const TLZMAFileInfo* entry, platform::File& out, const std::string& shownPath);
     // DoError; when the handler goes on, a solid stream is read on to the
     // next entry's beginning (done bytes of this entry were decoded). False.
     bool RefuseEntry(const TLZMAFileInfo* entry, const std::string& message, uint64_t done);
 
 private:
     enum class DecodeResult { Done, Cancelled, WriteFailed };
+
+    // Sets the entry being read and clears it on every way out.
+    class CurrentEntryScope {
+    public:
+        CurrentEntryScope(const TLZMAFileInfo*& slot, const TLZMAFileInfo* entry) : slot_(slot) { slot_ = entry; }
+        ~CurrentEntryScope() { slot_ = nullptr; }
+        CurrentEntryScope(const CurrentEntryScope&) = delete;
+        CurrentEntryScope& operator=(const CurrentEntryScope&) = delete;
+
+    private:
+        const TLZMAFileInfo*& slot_;
+    };
 
     void OpenArchive();
     void CreateArchive();
@@ -157,15 +203,51 @@ private:
     DecodeResult DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry, platform::File* target,
                              uint32_t& crc, uint64_t& done);
     void DiscardRest(const TLZMAFileInfo* entry, uint64_t done);
+    int ExtractInOrder(const std::string& destDir, const std::string& mask, bool withPaths);
+    int ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs);
+    static bool Selected(const TLZMAFileInfo* entry, const std::string& mask);
+    static std::string RootOf(const std::string& destDir);
+    // The entry's folders and name below the root.
+    static std::vector<std::string> TargetPath(const TLZMAFileInfo* entry, bool withPaths);
+    // A job that decodes the entry into a new file in `where`, or none when
+    // the entry is left to the calling thread.
+    std::unique_ptr<pack::DecodeJob> MakeDecodeJob(const TLZMAFileInfo* entry, const platform::Directory* where);
+    // The entry's turn once its job ran: the one-job checks and reports
+    // around what the job decoded.
+    bool FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree, bool withPaths);
     // Extracts the entry to the components below root.
     bool ExtractBelow(const TLZMAFileInfo* entry, const std::string& root, const std::vector<std::string>& components);
     bool ExtractDirectory(const TLZMAFileInfo* entry, pack::TargetTree& tree, const std::vector<std::string>& path);
     bool ExtractRegularFile(const TLZMAFileInfo* entry, pack::TargetTree& tree, std::vector<std::string> path);
+
+    // Where a file entry goes: its folder and the name found or given there.
+    struct FileTarget {
+        pack::TargetFolder* folder = nullptr;  // valid until the tree's next Resolve
+        std::string name;
+        std::string shown;  // the path for messages
+    };
+    // Resolves the folder below the tree's root and the name in it, and
+    // refuses what must not be written (a folder of that name, the pack).
+    bool PlaceFile(const TLZMAFileInfo* entry, pack::TargetTree& tree, std::vector<std::string> path,
+                   FileTarget& target);
+    bool DecodeAndInstall(const TLZMAFileInfo* entry, const FileTarget& target);
+    // The CRC check and the last progress report of a decoded entry.
+    bool CheckDecoded(const TLZMAFileInfo* entry, uint32_t crc);
+    // Gives the decoded file its name.
+    bool Install(const TLZMAFileInfo* entry, pack::NewFile& file, const FileTarget& target);
     std::string TemporaryName();
     // Applies the folder fix-ups and lets the target trees go.
     void FinishTargets() noexcept;
 
+    bool AddInOrder(const std::vector<TPackItem>& items);
+    bool AddWithJobs(const std::vector<TPackItem>& items, unsigned jobs);
+    // The file's turn: writes what its job compresses at the end of the data.
+    bool WriteCompressed(const std::string& name, pack::CompressJob& job);
     void CheckCanAdd(const std::string& name) const;
+    // Takes a per-entry stream written at the end of the data into the map.
+    void AddWritten(std::unique_ptr<TLZMAFileInfo> entry);
+    // Every write to the pack; raises the write error.
+    void WriteAll(const void* buffer, size_t count);
     void WriteToPack(const void* buffer, size_t count);
     void CompressorProgress(int64_t delta);
     TLZMACompressor& Encoder(uint64_t expectedInput = UINT64_MAX);
@@ -176,6 +258,7 @@ private:
     int compressionLevel_ = 3;
     std::unique_ptr<TLzmaArchiveHeader> header_;
     platform::File file_;
+    pack::PackInput input_{file_};
     std::string fileName_;
     bool inProgressEvent_ = false;
     TLZMAFileInfo* compressingEntry_ = nullptr;

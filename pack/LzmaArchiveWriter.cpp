@@ -3,12 +3,12 @@
 #include "config/Cp1251.h"
 #include "pack/ArchiveMessages.h"
 #include "pack/EntryName.h"
+#include "pack/SourceFile.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 #include <algorithm>
-#include <lzma.h>
 #include <vector>
 
 namespace norva {
@@ -17,13 +17,15 @@ namespace {
 
 constexpr size_t kBlockSize = 65536;
 
-void WriteAll(platform::File& file, const void* buffer, size_t count)
+} // namespace
+
+void TLZMAArchive::WriteAll(const void* buffer, size_t count)
 {
-    if (file.Write(buffer, count) != static_cast<int64_t>(count))
+    // Whatever was read ahead may be what this overwrites.
+    input_.Forget();
+    if (file_.Write(buffer, count) != static_cast<int64_t>(count))
         throw EWriteError(kStreamWriteError);
 }
-
-} // namespace
 
 void TLZMAArchive::CreateArchive()
 {
@@ -32,7 +34,7 @@ void TLZMAArchive::CreateArchive()
         throw EFCreateError(Format(kCannotCreateFile, fileName_.c_str()));
     packId_ = file_.Id();
     const std::vector<uint8_t> header = header_->SaveToBuffer();
-    WriteAll(file_, header.data(), header.size());
+    WriteAll(header.data(), header.size());
     dataEnd_ = header.size();
     created_ = true;
     modified_ = true;
@@ -65,7 +67,7 @@ void TLZMAArchive::CheckCanAdd(const std::string& name) const
 
 void TLZMAArchive::WriteToPack(const void* buffer, size_t count)
 {
-    WriteAll(file_, buffer, count);
+    WriteAll(buffer, count);
     // In a solid pack each entry is charged with what the one stream grew by
     // while it was fed, so that the packed sizes add up to the stream.
     if (compressingEntry_ != nullptr)
@@ -94,17 +96,8 @@ TLZMACompressor& TLZMAArchive::Encoder(uint64_t expectedInput)
 bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& name)
 {
     CheckCanAdd(name);
-    platform::File source = platform::File::Open(sourcePath, platform::OpenMode::Read);
-    if (!source.IsOpen())
-        throw EFOpenError(Format(kCannotOpenFile, sourcePath.c_str()));
-    // A FIFO would never end, a device might not either.
-    if (!source.IsRegular())
-        throw Exception(Format(kNotRegularFile, sourcePath.c_str()));
-
-    auto entry = std::make_unique<TLZMAFileInfo>();
-    entry->Name = name;
-    entry->Attributes = platform::GetAttributes(sourcePath).value_or(platform::faArchive) & ~platform::faDirectory;
-    entry->DateTime = platform::GetDosDateTime(sourcePath).value_or(0);
+    pack::SourceFile source = pack::OpenSourceFile(sourcePath, name);
+    std::unique_ptr<TLZMAFileInfo>& entry = source.entry;
     entry->Offset = IsSolid() ? header_->HeaderSize() : dataEnd_;
     compressingEntry_ = entry.get();
     compressedInput_ = 0;
@@ -112,22 +105,10 @@ bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& nam
     if (!IsSolid())
         compressor_.reset();
 
-    std::vector<uint8_t> buffer(kBlockSize);
     try {
         // A per-entry stream holds one file; a solid one all that follow.
-        const int64_t sourceSize = source.Size();
-        TLZMACompressor& encoder =
-            Encoder(IsSolid() || sourceSize < 0 ? UINT64_MAX : static_cast<uint64_t>(sourceSize));
-        while (!cancelled_) {
-            const int64_t n = source.Read(buffer.data(), buffer.size());
-            if (n < 0)
-                throw EReadError(kStreamReadError);
-            if (n == 0)
-                break;
-            entry->CRC = lzma_crc32(buffer.data(), static_cast<size_t>(n), entry->CRC);
-            entry->Size += static_cast<uint64_t>(n);
-            encoder.Compress(buffer.data(), static_cast<size_t>(n));
-        }
+        TLZMACompressor& encoder = Encoder(IsSolid() ? UINT64_MAX : pack::ExpectedInput(source.file));
+        pack::FeedSource(source, encoder, [this] { return cancelled_; });
         if (IsSolid())
             encoder.ReportPendingProgress();
         else if (!cancelled_)
@@ -152,10 +133,15 @@ bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& nam
     compressor_.reset();
     if (cancelled_)
         return false;  // the space is taken by the next entry
+    AddWritten(std::move(entry));
+    return true;
+}
+
+void TLZMAArchive::AddWritten(std::unique_ptr<TLZMAFileInfo> entry)
+{
     dataEnd_ = entry->Offset + entry->PackedSize;
     FileMap().Add(std::move(entry));
     modified_ = true;
-    return true;
 }
 
 void TLZMAArchive::AddDirectory(const std::string& name, uint32_t attributes, uint32_t dosDateTime)
@@ -199,7 +185,7 @@ bool TLZMAArchive::MoveStreams(uint64_t& position)
                     throw EReadError(kStreamReadError);
                 if (!file_.Seek(static_cast<int64_t>(position + copied)))
                     throw EWriteError(kStreamWriteError);
-                WriteAll(file_, buffer.data(), n);
+                WriteAll(buffer.data(), n);
                 copied += n;
                 DoProgress(loMove, entry, static_cast<int64_t>(copied));
                 if (cancelled_ && !overlaps)
@@ -226,7 +212,7 @@ void TLZMAArchive::WriteMap()
     FileMap().SaveToBuffer(map);
     TLzmaBufCompressor encoder(map.data(), map.size());
     encoder.Execute();
-    WriteAll(file_, encoder.Output().data(), encoder.OutputSize());
+    WriteAll(encoder.Output().data(), encoder.OutputSize());
     if (!file_.Truncate())
         throw EWriteError(kStreamWriteError);
 }
@@ -257,13 +243,13 @@ void TLZMAArchive::Flush()
     const std::vector<uint8_t> bytes = header.SaveToBuffer();
     if (!file_.Seek(0))
         throw EWriteError(kStreamWriteError);
-    WriteAll(file_, bytes.data(), bytes.size());
+    WriteAll(bytes.data(), bytes.size());
 
     if (!IsSolid() && !MoveStreams(dataEnd))
         return;
     if (!file_.Seek(static_cast<int64_t>(dataEnd)))
         throw EWriteError(kStreamWriteError);
-    WriteAll(file_, TLzmaArchiveHeader::kMarker, TLzmaArchiveHeader::kMarkerSize);
+    WriteAll(TLzmaArchiveHeader::kMarker, TLzmaArchiveHeader::kMarkerSize);
     if (file_.Position() != static_cast<int64_t>(header.MapOffset))
         throw EWriteError(kStreamWriteError);
     WriteMap();

@@ -21,8 +21,8 @@ struct TLZMADecompressor::State {
     ~State() { lzma_end(&stream); }
 };
 
-TLZMADecompressor::TLZMADecompressor(TLZMAReadProc readProc)
-    : readProc_(std::move(readProc)), input_(kInputBufferSize)
+TLZMADecompressor::TLZMADecompressor(TLZMAReadProc readProc, uint64_t outputLimit)
+    : readProc_(std::move(readProc)), outputLimit_(outputLimit), input_(kInputBufferSize)
 {
 }
 
@@ -60,7 +60,8 @@ void TLZMADecompressor::ReadStreamHeader()
         throw ECompressDataError(ldeSetupCorrupt);
     // A stream may declare a dictionary below liblzma's minimum (even 0);
     // a larger window decodes such a stream just the same.
-    options.dict_size = std::max<uint32_t>(dictionarySize, LZMA_DICT_SIZE_MIN);
+    options.dict_size = static_cast<uint32_t>(
+        std::max<uint64_t>(std::min<uint64_t>(dictionarySize, outputLimit_), LZMA_DICT_SIZE_MIN));
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 
     auto state = std::make_unique<State>();

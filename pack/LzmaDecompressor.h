@@ -23,7 +23,11 @@ public:
     static constexpr uint32_t kMaxDictionarySize = 0x2000000;
     static constexpr uint8_t kMaxProperties = 224;
 
-    explicit TLZMADecompressor(TLZMAReadProc readProc);
+    // When the stream is known to decode to at most outputLimit bytes, a
+    // window of that size serves whatever dictionary the header declares (no
+    // match can reach further back than the output goes), so a small entry
+    // costs a small window.
+    explicit TLZMADecompressor(TLZMAReadProc readProc, uint64_t outputLimit = UINT64_MAX);
     TLZMADecompressor(const TLZMADecompressor&) = delete;
     TLZMADecompressor& operator=(const TLZMADecompressor&) = delete;
     virtual ~TLZMADecompressor();
@@ -44,6 +48,7 @@ private:
     bool FillInput();
 
     TLZMAReadProc readProc_;
+    uint64_t outputLimit_;
     bool endOfInput_ = false;
     std::unique_ptr<State> state_;
     std::vector<uint8_t> input_;

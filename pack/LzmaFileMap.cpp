@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace norva {
 
@@ -109,17 +110,25 @@ TLZMAFileInfo* TLZMAFileMap::Find(std::string name) const
 
 int TLZMAFileMap::RemoveDuplicates()
 {
+    // Walked from the end, so the first time a name is seen is its last
+    // entry: every earlier one of that name goes. Folded names are equal
+    // exactly when SameText says so, and a hash keeps a million entries linear.
+    std::unordered_set<std::string> later;
+    later.reserve(items_.size());
+    std::vector<bool> drop(items_.size(), false);
     int removed = 0;
-    for (size_t i = 0; i < items_.size();) {
-        const bool later = std::any_of(items_.begin() + static_cast<std::ptrdiff_t>(i) + 1, items_.end(),
-                                       [&](const auto& other) { return pack::SameText(other->Name, items_[i]->Name); });
-        if (later) {
-            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = items_.size(); i-- > 0;) {
+        if (!later.insert(pack::FoldCase(items_[i]->Name)).second) {
+            drop[i] = true;
             ++removed;
-        } else {
-            ++i;
         }
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!drop[i])
+            items_[kept++] = std::move(items_[i]);
+    }
+    items_.resize(kept);
     return removed;
 }
 

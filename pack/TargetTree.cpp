@@ -160,6 +160,26 @@ bool TargetFolder::Rename(const std::string& from, const std::string& to, bool r
     return true;
 }
 
+platform::Placed TargetFolder::Link(const platform::File& unnamed, const std::string& name)
+{
+    const platform::Placed placed = directory_.Link(unnamed, name);
+    if (placed == platform::Placed::Done)
+        Note(name, EntryKind::File);
+    return placed;
+}
+
+platform::Placed TargetFolder::MoveIn(const platform::Directory& from, const std::string& fromName,
+                                      const std::string& name, bool replace)
+{
+    const platform::Placed placed = from.MoveTo(fromName, directory_, name, replace);
+    if (placed == platform::Placed::Done) {
+        if (&from == &directory_)
+            Forget(fromName);
+        Note(name, EntryKind::File);
+    }
+    return placed;
+}
+
 TargetTree::TargetTree(const std::string& root) : root_(NormalRoot(root)) {}
 
 std::string TargetTree::NormalRoot(const std::string& root)
@@ -181,6 +201,13 @@ bool TargetTree::OpenRoot(bool create)
         return false;
     chain_.push_back(std::make_unique<TargetFolder>(std::move(root), root_, std::string()));
     return true;
+}
+
+const platform::Directory* TargetTree::RootHandle(bool create)
+{
+    if (chain_.empty() && !OpenRoot(create))
+        return nullptr;
+    return &chain_.front()->Handle();
 }
 
 TargetTree::Result TargetTree::Resolve(const std::vector<std::string>& components, bool create)

@@ -36,6 +36,10 @@ public:
     // Whether the name (not followed if a link) is that very file.
     bool Is(const std::string& name, const platform::FileId& file) const;
 
+    // The open directory itself, for files made in it that have no name yet
+    // (see NewFile); other threads may use it so, since that changes no name.
+    const platform::Directory& Handle() const { return directory_; }
+
     // The platform operations (link policy in platform/File.h), keeping the
     // listing in step.
     platform::Directory OpenChild(const std::string& name, platform::EntryKind& kind) const;
@@ -43,6 +47,12 @@ public:
     platform::File CreateFile(const std::string& name, uint32_t attributes);
     bool Remove(const std::string& name);
     bool Rename(const std::string& from, const std::string& to, bool replace);
+    // Gives a file without a name the name here.
+    platform::Placed Link(const platform::File& unnamed, const std::string& name);
+    // Moves a file in from a directory (this folder's own handle or another
+    // on the same file system) under the name.
+    platform::Placed MoveIn(const platform::Directory& from, const std::string& fromName, const std::string& name,
+                            bool replace);
     bool SetDosDateTime(uint32_t dosDateTime) const { return directory_.SetDosDateTime(dosDateTime); }
     bool SetAttributes(uint32_t attributes) const { return directory_.SetAttributes(attributes); }
 
@@ -104,6 +114,9 @@ public:
     ~TargetTree();
 
     const std::string& Root() const { return root_; }
+    // The root folder's handle, opened (with create, made) when needed; it
+    // stays open for the tree's whole life. Null when it cannot be opened.
+    const platform::Directory* RootHandle(bool create);
 
     // The folder that the components name below the root; with create,
     // missing folders (the root included) are made, spelled as given.

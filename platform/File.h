@@ -42,6 +42,9 @@ public:
 
     // Reads up to count bytes, fewer only at the end of the file; -1 on failure.
     int64_t Read(void* buffer, size_t count);
+    // The same at a position, leaving the file position alone; several
+    // threads may read one file so at once.
+    int64_t ReadAt(void* buffer, size_t count, int64_t position) const;
     // Writes all bytes; answers the count written, which is short only on failure.
     int64_t Write(const void* buffer, size_t count);
     bool Seek(int64_t position);
@@ -52,6 +55,9 @@ public:
     std::optional<FileId> Id() const;
     // Cuts the file at the current position.
     bool Truncate();
+    // Writes the whole content, from the start, and the modification time
+    // into target (from its current position); false on any failure.
+    bool CopyTo(File& target) const;
     bool SetDosDateTime(uint32_t dosDateTime);
     // Lets everyone who may read the file also run it.
     bool MarkExecutable();
@@ -66,6 +72,9 @@ private:
 // What a name in a directory is, seen without following a link.
 enum class EntryKind { Missing, File, Directory, Link, Other };
 
+// How giving a file a name in a directory went.
+enum class Placed { Done, NameTaken, OtherFileSystem, Failed };
+
 // An open directory; every operation takes names relative to it.
 //
 // Link policy of everything that is written below a target directory:
@@ -76,9 +85,11 @@ enum class EntryKind { Missing, File, Directory, Link, Other };
 //   refused (OpenChild answers EntryKind::Link), so nothing is ever written
 //   outside the target, whatever links it holds.
 // - A file is never opened for writing under a name that exists: it is
-//   created new (CreateFile), written, and then renamed over its final name.
-//   A symbolic or hard link at the final name is thus replaced, never written
-//   through, and a failure leaves no half-written file under that name.
+//   created new (CreateFile) or without any name (CreateUnnamedFile),
+//   written, and then renamed or linked to its final name (a taken name is
+//   replaced by a rename). A symbolic or hard link at the final name is thus
+//   replaced, never written through, and a failure leaves no half-written
+//   file under that name.
 // - Modes, times and attributes are set on the open new file or directory
 //   itself, never through a name.
 class Directory {
@@ -115,11 +126,21 @@ public:
     // attributes do (the open descriptor can still write), and the attribute
     // bits that a mode cannot hold are stored on it.
     File CreateFile(const std::string& name, uint32_t attributes) const;
+    // A new file for writing that has no name in any directory until Link
+    // gives it one, and vanishes when closed without; its mode and attributes
+    // as with CreateFile. Fails where the file system makes no such files.
+    File CreateUnnamedFile(uint32_t attributes) const;
+    // Gives an unnamed file a name here, which must be free (a dangling
+    // link takes it too). The folder may be any one on the file system
+    // where the file was made.
+    Placed Link(const File& unnamed, const std::string& name) const;
     // Removes a file or a link (never what a link points to).
     bool Remove(const std::string& name) const;
     // Renames within this directory. With replace, a file or link of the new
     // name is replaced in one step; without, a taken name makes it fail.
     bool Rename(const std::string& from, const std::string& to, bool replace) const;
+    // The same from this directory into another (on the same file system).
+    Placed MoveTo(const std::string& from, const Directory& into, const std::string& to, bool replace) const;
 
     bool SetDosDateTime(uint32_t dosDateTime) const;
     // Directories stay writable; a read-only bit is stored as an attribute.

@@ -3,7 +3,7 @@
 # screenshots in build/gallery/wizard/ and the real setup program driven
 # through a full installation in an X server, build/gallery/wizard-x11/), the
 # core suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# fuzz targets for a short fixed time, a Release build of the programs, and
+# pack tests (worker threads) under ThreadSanitizer, the fuzz targets for a short fixed time, a Release build of the programs, and
 # the widget gallery offscreen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNORVA_CORE_ONLY=ON 
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== pack tests under TSan"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_CORE_ONLY=ON -DNORVA_TSAN=ON -DNORVA_WERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target pack_tests tool_tests setup-pack
+TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" build-tsan/bin/pack_tests --gtest_brief=1
+TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" build-tsan/bin/tool_tests --gtest_brief=1 --gtest_filter='SetupPack*'
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_FUZZ=ON -DNORVA_WERROR=ON >/dev/null

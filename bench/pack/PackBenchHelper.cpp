@@ -1,5 +1,6 @@
 // Helper of the pack benchmark:
 //   corpus DIR MIB FILES  writes a deterministic tree of mixed text and binary files
+//   small DIR COUNT       writes COUNT tiny text files (0 to 1 KiB) in 10 x 10 folders
 //   streams PACK DIR      writes each LZMA stream of a pack without its 5-byte
 //                         header (what a raw decoder takes) and prints the
 //                         stream settings in the form xz's --lzma1 option takes
@@ -154,6 +155,22 @@ void MakeCorpus(const std::string& root, double mebibytes, size_t files)
     }
 }
 
+void MakeSmallFiles(const std::string& root, size_t count)
+{
+    Random random(20240807);
+    const std::vector<std::string> words = Vocabulary(random);
+    std::string content;
+    for (size_t i = 0; i < count; ++i) {
+        const fs::path dir = fs::path(root) / ("part" + std::to_string(i % 10)) / ("group" + std::to_string(i / 10 % 10));
+        if (i < 100)
+            fs::create_directories(dir);
+        content.clear();
+        TextContent(random, words, static_cast<size_t>(random.Below(1025)), content);
+        std::ofstream(dir / ("note" + std::to_string(i) + ".txt"), std::ios::binary)
+            .write(content.data(), static_cast<std::streamsize>(content.size()));
+    }
+}
+
 std::vector<uint8_t> ReadRange(std::FILE* file, uint64_t offset, uint64_t size)
 {
     std::vector<uint8_t> bytes(size);
@@ -265,9 +282,8 @@ void DecodeAll(const std::string& packName)
 
 void MakeFolders(const std::string& packName, size_t count)
 {
+    // Per-entry, so that its flush also shows the duplicate-name search.
     TLZMAArchive archive(packName);
-    // Solid: a per-entry flush looks for duplicate names among all pairs.
-    archive.SetSolid(true);
     char name[32];
     for (size_t i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "folder%07zu", i);
@@ -284,6 +300,8 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 4 && args[0] == "corpus")
             MakeCorpus(args[1], std::stod(args[2]), std::stoul(args[3]));
+        else if (args.size() == 3 && args[0] == "small")
+            MakeSmallFiles(args[1], std::stoul(args[2]));
         else if (args.size() == 3 && args[0] == "streams")
             WriteStreams(args[1], args[2]);
         else if (args.size() == 2 && args[0] == "decode")
@@ -291,7 +309,7 @@ int main(int argc, char** argv)
         else if (args.size() == 3 && args[0] == "folders")
             MakeFolders(args[1], std::stoul(args[2]));
         else
-            Fail("usage: corpus DIR MIB FILES | streams PACK DIR | decode PACK | folders PACK COUNT");
+            Fail("usage: corpus DIR MIB FILES | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT");
     } catch (const std::exception& error) {
         Fail(error.what());
     }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Pack benchmark: packs and unpacks a deterministic corpus (about 200 MiB of
-# mixed text and binary data in about 2,000 files) with setup-pack and with xz
-# at the same LZMA settings, and prints wall time and peak memory of each;
-# then reads a pack of a million folder entries, whose peak memory shows what
-# an entry costs.
+# mixed text and binary data in about 2,000 files) with setup-pack on one and
+# on JOBS threads and with xz at the same LZMA settings on one thread, and
+# prints wall time and peak memory of each; then unpacks 100,000 tiny files
+# against tar -x of the same tree; last it reads a pack of a million folder
+# entries, whose peak memory shows what an entry costs.
 #
-#   pack-bench.sh [WORKDIR] [MIB] [FILES]
+#   pack-bench.sh [WORKDIR] [MIB] [FILES] [SMALL_FILES]
+#
+# JOBS (environment) defaults to the number of online processors.
 #
 # WORKDIR (default: a fresh temporary folder) must have room for about three
 # times the corpus; it is removed afterwards unless KEEP=1.
@@ -17,7 +20,9 @@ helper=$bin/pack-bench-helper
 work=${1:-$(mktemp -d "${TMPDIR:-/tmp}/pack-bench-XXXXXX")}
 mib=${2:-200}
 files=${3:-2000}
-for needed in "$tool" "$helper" /usr/bin/time xz; do
+small=${4:-100000}
+jobs=${JOBS:-$(nproc)}
+for needed in "$tool" "$helper" /usr/bin/time xz tar; do
   command -v "$needed" >/dev/null || { echo "pack-bench: $needed is missing" >&2; exit 1; }
 done
 mkdir -p "$work"
@@ -45,7 +50,10 @@ find "$work/corpus" -type f | LC_ALL=C sort >"$work/files.txt"
 echo "   $(wc -l <"$work/files.txt") files, $bytes bytes"
 
 echo "== packing (level 3)"
-measure "setup-pack create (per-entry)" "$bytes" "$tool" create "$work/per-entry.pack" "$work/corpus"
+measure "setup-pack create (per-entry) --jobs 1" "$bytes" "$tool" create "$work/per-entry.pack" "$work/corpus" --jobs 1
+measure "setup-pack create (per-entry) --jobs $jobs" "$bytes" "$tool" create "$work/per-entry-jobs.pack" "$work/corpus" --jobs "$jobs"
+cmp "$work/per-entry.pack" "$work/per-entry-jobs.pack" || { echo "pack-bench: the packs of 1 and $jobs jobs differ" >&2; exit 1; }
+rm "$work/per-entry-jobs.pack"
 measure "xz, one stream per file" "$bytes" \
   bash -c 'xargs -d "\n" xz --format=raw --lzma1='"$xz_settings"' -c <"$1"' _ "$work/files.txt"
 measure "setup-pack create --solid" "$bytes" "$tool" create "$work/solid.pack" "$work/corpus" --solid
@@ -57,7 +65,14 @@ echo "== unpacking"
 for kind in per-entry solid; do
   settings=$("$helper" streams "$work/$kind.pack" "$work/$kind-streams")
   rm -rf "$work/out"
-  measure "setup-pack extract ($kind)" "$bytes" "$tool" extract "$work/$kind.pack" "$work/out"
+  if [ "$kind" = per-entry ]; then
+    measure "setup-pack extract ($kind) --jobs $jobs" "$bytes" "$tool" extract "$work/$kind.pack" "$work/out" --jobs "$jobs"
+    rm -rf "$work/out"
+    sync
+    measure "setup-pack extract ($kind) --jobs 1" "$bytes" "$tool" extract "$work/$kind.pack" "$work/out" --jobs 1
+  else
+    measure "setup-pack extract ($kind)" "$bytes" "$tool" extract "$work/$kind.pack" "$work/out"
+  fi
   measure "xz -dc of the same streams ($kind)" "$bytes" \
     bash -c 'cd "$1" && ls | xargs xz --format=raw --lzma1="$2" -dc' _ "$work/$kind-streams" "$settings"
   measure "liblzma in-process, no output ($kind)" "$bytes" "$helper" decode "$work/$kind.pack"
@@ -67,6 +82,26 @@ for kind in per-entry solid; do
     || { echo "pack-bench: extracted tree differs from the corpus" >&2; exit 1; }
   rm -rf "$work/out" "$work/$kind-streams"
 done
+
+echo "== $small small files"
+rm -rf "$work/corpus"
+"$helper" small "$work/small" "$small"
+"$tool" create "$work/small.pack" "$work/small" >/dev/null
+tar -cf "$work/small.tar" -C "$work/small" .
+mkdir "$work/nothing"
+"$tool" create "$work/empty.pack" "$work/nothing" >/dev/null
+# Each run unpacks into a new folder, so that no run pays for removing the
+# tree of the one before.
+for run in 1 2 3; do
+  measure "tar -x (run $run)" 0 tar -xf "$work/small.tar" -C "$(mktemp -d "$work/tar-XXXXXX")"
+  measure "setup-pack extract --jobs $jobs (run $run)" 0 \
+    "$tool" extract "$work/small.pack" "$(mktemp -d "$work/out-XXXXXX")" --jobs "$jobs"
+  measure "setup-pack extract --jobs 1 (run $run)" 0 \
+    "$tool" extract "$work/small.pack" "$(mktemp -d "$work/out-XXXXXX")" --jobs 1
+done
+measure "setup-pack list ($small files)" 0 "$tool" list "$work/small.pack"
+measure "setup-pack list (empty pack: start-up)" 0 "$tool" list "$work/empty.pack"
+rm -rf "$work"/tar-* "$work"/out-* "$work/small"
 
 echo "== memory per entry"
 "$helper" folders "$work/folders.pack" 1000000

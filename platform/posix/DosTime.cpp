@@ -2,7 +2,9 @@
 
 namespace norva::platform {
 
-std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
+namespace {
+
+std::tm LocalFields(uint32_t dosDateTime)
 {
     const uint32_t date = dosDateTime >> 16;
     const uint32_t time = dosDateTime & 0xFFFF;
@@ -14,7 +16,42 @@ std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
     local.tm_min = static_cast<int>((time >> 5) & 0x3F);
     local.tm_sec = static_cast<int>(time & 0x1F) * 2;
     local.tm_isdst = -1;
-    return std::mktime(&local);
+    return local;
+}
+
+bool SameClock(const std::tm& a, const std::tm& b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+           a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+} // namespace
+
+std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
+{
+    // mktime asks the file system whether the zone file changed, on every
+    // call: a stat for each extracted file. The start of the hour is
+    // converted once per thread and minutes and seconds are added, which
+    // localtime_r (no such question) confirms; an hour that the zone cuts
+    // short or repeats, and fields out of range, take mktime itself.
+    struct Hour {
+        uint32_t key = UINT32_MAX;
+        std::time_t start = 0;
+    };
+    thread_local Hour hour;
+    std::tm fields = LocalFields(dosDateTime);
+    const uint32_t key = dosDateTime >> 11;
+    if (hour.key != key) {
+        std::tm start = fields;
+        start.tm_min = 0;
+        start.tm_sec = 0;
+        hour = {key, std::mktime(&start)};
+    }
+    const std::time_t guess = hour.start + fields.tm_min * 60 + fields.tm_sec;
+    std::tm shown{};
+    if (hour.start != -1 && localtime_r(&guess, &shown) != nullptr && SameClock(shown, fields))
+        return guess;
+    return std::mktime(&fields);
 }
 
 uint32_t DosDateTimeFromUnixTime(std::time_t time)

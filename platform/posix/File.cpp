@@ -4,9 +4,11 @@
 #include "platform/posix/RenameNoReplace.h"
 #include "platform/posix/StoredAttributes.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +16,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace norva::platform {
 
@@ -121,6 +124,24 @@ int64_t File::Write(const void* buffer, size_t count)
     return static_cast<int64_t>(done);
 }
 
+int64_t File::ReadAt(void* buffer, size_t count, int64_t position) const
+{
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
 bool File::Seek(int64_t position)
 {
     return position >= 0 && ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
@@ -152,6 +173,26 @@ bool File::Truncate()
 {
     const int64_t position = Position();
     return position >= 0 && ::ftruncate(fd_, static_cast<off_t>(position)) == 0;
+}
+
+bool File::CopyTo(File& target) const
+{
+    std::vector<char> buffer(65536);
+    for (int64_t position = 0;;) {
+        const int64_t n = ReadAt(buffer.data(), buffer.size(), position);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (target.Write(buffer.data(), static_cast<size_t>(n)) != n)
+            return false;
+        position += n;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0)
+        return false;
+    const timespec times[2] = {info.st_mtim, info.st_mtim};
+    return ::futimens(target.fd_, times) == 0;
 }
 
 bool File::SetDosDateTime(uint32_t dosDateTime)
@@ -292,16 +333,69 @@ std::optional<FileId> Directory::IdOf(const std::string& name) const
     return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
-File Directory::CreateFile(const std::string& name, uint32_t attributes) const
+namespace {
+
+mode_t NewFileMode(uint32_t attributes)
 {
-    const mode_t mode = (attributes & faReadOnly) != 0 ? 0444 : 0666;
-    File file(Retrying([&] {
-        return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    }));
+    return (attributes & faReadOnly) != 0 ? 0444 : 0666;
+}
+
+// The attribute bits that a mode cannot hold go onto the new file itself.
+void StoreAttributes(const File& file, uint32_t attributes)
+{
     const uint32_t stored = StoredAttributeBits(attributes, false);
     if (file.IsOpen() && stored != 0)
         ::fsetxattr(file.Descriptor(), kAttributeXattr, &stored, sizeof stored, 0);
+}
+
+} // namespace
+
+File Directory::CreateFile(const std::string& name, uint32_t attributes) const
+{
+    File file(Retrying([&] {
+        return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode(attributes));
+    }));
+    StoreAttributes(file, attributes);
     return file;
+}
+
+File Directory::CreateUnnamedFile(uint32_t attributes) const
+{
+    File file(Retrying([&] { return ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, NewFileMode(attributes)); }));
+    StoreAttributes(file, attributes);
+    return file;
+}
+
+namespace {
+
+Placed PlacedFromErrno()
+{
+    switch (errno) {
+    case EEXIST: return Placed::NameTaken;
+    case EXDEV: return Placed::OtherFileSystem;
+    default: return Placed::Failed;
+    }
+}
+
+} // namespace
+
+Placed Directory::Link(const File& unnamed, const std::string& name) const
+{
+    // Linking the descriptor itself needs a privilege that ordinary users
+    // lack; its name under /proc serves them. Once refused, it is not asked
+    // again for every file.
+    static std::atomic<bool> descriptorRefused{false};
+    if (!descriptorRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(unnamed.Descriptor(), "", fd_, name.c_str(), AT_EMPTY_PATH) == 0)
+            return Placed::Done;
+        if (errno != ENOENT && errno != EPERM)
+            return PlacedFromErrno();
+        descriptorRefused.store(true, std::memory_order_relaxed);
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Descriptor());
+    if (::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return Placed::Done;
+    return PlacedFromErrno();
 }
 
 bool Directory::Remove(const std::string& name) const
@@ -311,9 +405,14 @@ bool Directory::Remove(const std::string& name) const
 
 bool Directory::Rename(const std::string& from, const std::string& to, bool replace) const
 {
-    if (replace)
-        return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0;
-    return RenameNoReplace(fd_, from.c_str(), fd_, to.c_str());
+    return MoveTo(from, *this, to, replace) == Placed::Done;
+}
+
+Placed Directory::MoveTo(const std::string& from, const Directory& into, const std::string& to, bool replace) const
+{
+    const bool moved = replace ? ::renameat(fd_, from.c_str(), into.fd_, to.c_str()) == 0
+                               : RenameNoReplace(fd_, from.c_str(), into.fd_, to.c_str());
+    return moved ? Placed::Done : PlacedFromErrno();
 }
 
 bool Directory::SetDosDateTime(uint32_t dosDateTime) const

@@ -18,7 +18,11 @@ inline bool RenameNoReplace(int fromDirectory, const char* from, int toDirectory
         return false;
     // File systems without the no-replace flag: refuse a taken name ourselves.
     struct stat taken {};
-    if (::fstatat(toDirectory, to, &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    if (::fstatat(toDirectory, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT)
         return false;
     return ::renameat(fromDirectory, from, toDirectory, to) == 0;
 }

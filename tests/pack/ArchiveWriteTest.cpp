@@ -191,6 +191,19 @@ TEST_F(WriterTest, PerEntryFlushDropsEarlierDuplicatesAndPacksStreamsBackToBack)
     EXPECT_EQ(test::TempDir::Read(dir / "out/b.txt"), Mixed(90000, 2));
 }
 
+TEST_F(WriterTest, ReadsAfterAFlushFindTheStreamsWhereTheyWereMoved)
+{
+    TLZMAArchive archive(packPath);
+    archive.AddFile(Source("1", Mixed(80000, 1)), "same");
+    archive.AddFile(Source("2", Mixed(90000, 2)), "moved");
+    archive.AddFile(Source("3", "last"), "SAME");
+    // Read first, so that what is read ahead covers the place "moved" goes to.
+    EXPECT_TRUE(archive.TestFile(archive.FileMap().Items(0)));
+    archive.Flush();
+    const TLZMAFileInfo* failed = nullptr;
+    EXPECT_TRUE(archive.TestFiles(failed)) << failed->Name;
+}
+
 TEST_F(WriterTest, CancelledMoveLeavesThePackModifiedAndSoundForLater)
 {
     auto noise = [](size_t size, unsigned seed) {

@@ -1,8 +1,9 @@
 // Extraction run as a hostile pack or a booby-trapped target would have it:
 // links planted in the target, names that climb out after the section prefix,
 // entries named like the pack, Windows letter case, failures half way. Every
-// case runs through both ways in: TLZMAArchive::ExtractFiles (setup-pack
-// extract, setup -e) and TSetupDat::ExtractSections (the wizard's run).
+// case runs through each way in: TLZMAArchive::ExtractFiles (setup-pack
+// extract, setup -e) on one thread and with worker threads, and
+// TSetupDat::ExtractSections (the wizard's run).
 
 #include "PackBuilder.h"
 #include "tests/support/FileSizeLimit.h"
@@ -28,7 +29,7 @@ using test::PackEntry;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-enum class Way { Files, Sections };
+enum class Way { Files, FilesWithJobs, Sections };
 
 // Kind, bytes, mode and time of everything below a folder, the folder
 // included; folder times only when asked (an undo puts back what a folder
@@ -98,10 +99,11 @@ protected:
             errors.push_back(message);
             raiseIt = false;
         };
-        if (Into() == Way::Files)
-            pack.ExtractFiles(target_, "*.*", true);
-        else
-            pack.ExtractSections(target_, "");
+        switch (Into()) {
+        case Way::Files: pack.ExtractFiles(target_, "*.*", true); break;
+        case Way::FilesWithJobs: pack.ExtractFiles(target_, "*.*", true, 4); break;
+        case Way::Sections: pack.ExtractSections(target_, ""); break;
+        }
         return errors;
     }
 
@@ -115,7 +117,8 @@ protected:
 
 std::string WayName(const testing::TestParamInfo<std::tuple<Way, bool>>& info)
 {
-    return std::string(std::get<0>(info.param) == Way::Files ? "ExtractFiles" : "ExtractSections") +
+    static const char* const kNames[] = {"ExtractFiles", "ExtractFilesWithJobs", "ExtractSections"};
+    return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) +
            (std::get<1>(info.param) ? "Solid" : "PerEntry");
 }
 
@@ -210,10 +213,14 @@ TEST_P(ExtractionTest, RefusedNamesTouchNothing)
         entries.push_back({name, "evil"});
     entries.push_back({"..\\..", "", true});
     const std::vector<std::string> errors = Extract(entries);
+    // The pack is written beside the target after the first look, which
+    // changes the scratch folder's own time.
     auto after = Snapshot(dir_.Path());
     after.erase("p.dat");
+    after.erase(".");
     auto expected = before;
     expected.erase("p.dat");
+    expected.erase(".");
     EXPECT_EQ(after, expected);
     for (const std::string& name : names)
         EXPECT_NE(std::find(errors.begin(), errors.end(), Refused(Stored(name))), errors.end()) << name;
@@ -331,7 +338,8 @@ TEST_P(ExtractionTest, AShortWriteKeepsTheStreamInStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ExtractionTest,
-                         testing::Combine(testing::Values(Way::Files, Way::Sections), testing::Bool()), WayName);
+                         testing::Combine(testing::Values(Way::Files, Way::FilesWithJobs, Way::Sections), testing::Bool()),
+                         WayName);
 
 // ---- the section prefix ------------------------------------------------------------
 

@@ -220,6 +220,20 @@ TEST(LzmaDecompressor, DictionarySizeZeroDecodesWithTheSmallestWindow)
     EXPECT_EQ(Decode(stream, data.size()), data);
 }
 
+TEST(LzmaDecompressor, AWindowAsLargeAsTheOutputDecodesAnyDictionary)
+{
+    // Noise repeated after 100,000 bytes: only matches that far back compress it.
+    std::string data = SampleData(200000).substr(100000);
+    data += data;
+    const Bytes stream = test::Encode(data, 4);
+    ASSERT_LT(stream.size(), data.size() * 3 / 4);
+    size_t position = 0;
+    TLZMADecompressor decoder(ReaderOf(stream, &position), data.size());
+    std::string out(data.size(), '\0');
+    decoder.DecompressInto(out.data(), out.size());
+    EXPECT_EQ(out, data);
+}
+
 TEST(LzmaBufDecompressor, ExecuteRewindsTheSource)
 {
     const std::string data = SampleData(70000);

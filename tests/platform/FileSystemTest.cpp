@@ -5,6 +5,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace norva::platform {
@@ -17,6 +19,59 @@ TEST(DosTime, RoundTripsLocalTimeAtTwoSecondResolution)
     // 2021-03-14 15:09:26
     const uint32_t dos = ((2021u - 1980u) << 25) | (3u << 21) | (14u << 16) | (15u << 11) | (9u << 5) | 13u;
     EXPECT_EQ(DosDateTimeFromUnixTime(UnixTimeFromDosDateTime(dos)), dos);
+}
+
+// Every two seconds of days on which clocks move, in zones that move them by
+// an hour and by half an hour: the conversion agrees with mktime wherever the
+// local time names one moment, and in a repeated hour it names one of the two.
+TEST(DosTime, AgreesWithTheZoneAroundClockChanges)
+{
+    struct Case {
+        const char* zone;
+        unsigned year, month, day;
+    } cases[] = {
+        {"America/New_York", 2021, 3, 14},   // 02:00 to 03:00 skipped
+        {"America/New_York", 2021, 11, 7},   // 01:00 to 02:00 twice
+        {"Australia/Lord_Howe", 2021, 4, 4}, // half an hour twice
+        {"Australia/Lord_Howe", 2021, 10, 3}, // half an hour skipped
+        {"Europe/Moscow", 2011, 3, 27},      // the last change there
+    };
+    const std::string saved = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
+    const bool hadZone = std::getenv("TZ") != nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year) + "-" + std::to_string(c.month));
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        const uint32_t date = ((c.year - 1980) << 9) | (c.month << 5) | c.day;
+        for (uint32_t seconds = 0; seconds < 86400; seconds += 2) {
+            const uint32_t dos = (date << 16) | (seconds / 3600 << 11) | (seconds / 60 % 60 << 5) | (seconds % 60 / 2);
+            std::tm fields{};
+            fields.tm_year = static_cast<int>(c.year) - 1900;
+            fields.tm_mon = static_cast<int>(c.month) - 1;
+            fields.tm_mday = static_cast<int>(c.day);
+            fields.tm_hour = static_cast<int>(seconds / 3600);
+            fields.tm_min = static_cast<int>(seconds / 60 % 60);
+            fields.tm_sec = static_cast<int>(seconds % 60);
+            fields.tm_isdst = -1;
+            std::tm expected = fields;
+            const std::time_t reference = std::mktime(&expected);
+            const std::time_t converted = UnixTimeFromDosDateTime(dos);
+            std::tm shown{};
+            localtime_r(&reference, &shown);
+            const bool exists = shown.tm_hour == fields.tm_hour && shown.tm_min == fields.tm_min;
+            if (!exists) {
+                ASSERT_EQ(converted, reference) << seconds;
+                continue;
+            }
+            ASSERT_EQ(DosDateTimeFromUnixTime(converted), dos) << seconds;
+            ASSERT_LE(std::abs(converted - reference), 3600) << seconds;
+        }
+    }
+    if (hadZone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(DosTime, TimesBeforeTheDosEpochClampToIt)

@@ -121,13 +121,24 @@ TEST_P(SetupPackRoundTrip, CreateListTestExtractGiveBackTheTree)
     const Result tested = RunTool(dir, {"test", pack});
     EXPECT_EQ(tested.exitCode, 0) << tested.err;
 
-    const Result extracted = RunTool(dir, {"extract", pack, dir / "dst"});
-    ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
-    EXPECT_EQ(Snapshot(dir / "dst"), Snapshot(dir / "src"));
-    EXPECT_TRUE(*platform::GetAttributes(dir / "dst/locked.cfg") & platform::faReadOnly);
-    const auto sourceTime = fs::last_write_time(dir / "src/Bin/app.bin");
-    const auto copyTime = fs::last_write_time(dir / "dst/Bin/app.bin");
-    EXPECT_LE(std::chrono::abs(sourceTime - copyTime), std::chrono::seconds(2));
+    for (const std::string jobs : {"1", "4"}) {
+        SCOPED_TRACE("jobs " + jobs);
+        const std::string again = dir / ("jobs" + jobs + ".pack");
+        create[1] = again;
+        create.insert(create.end(), {"--jobs", jobs});
+        ASSERT_EQ(RunTool(dir, create).exitCode, 0);
+        create.resize(create.size() - 2);
+        EXPECT_EQ(TempDir::Read(again), TempDir::Read(pack));
+
+        const std::string dst = dir / ("dst" + jobs);
+        const Result extracted = RunTool(dir, {"extract", pack, dst, "--jobs", jobs});
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+        EXPECT_EQ(Snapshot(dst), Snapshot(dir / "src"));
+        EXPECT_TRUE(*platform::GetAttributes(dst + "/locked.cfg") & platform::faReadOnly);
+        const auto sourceTime = fs::last_write_time(dir / "src/Bin/app.bin");
+        const auto copyTime = fs::last_write_time(dst + "/Bin/app.bin");
+        EXPECT_LE(std::chrono::abs(sourceTime - copyTime), std::chrono::seconds(2));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SetupPackRoundTrip,
@@ -269,11 +280,17 @@ pid_t StartTool(const std::vector<std::string>& args)
 TEST(SetupPack, CreateRemovesItsPackWhenInterrupted)
 {
     TempDir dir;
-    dir.Write("src/big.bin", RandomBytes(16 << 20, 5));
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    dir.Write("src/big.bin", RandomBytes(8 << 20, 5));
+    dir.Write("src/bigger.bin", RandomBytes(12 << 20, 6));
+    const struct {
+        int signal;
+        const char* jobs;
+    } cases[] = {{SIGINT, "1"}, {SIGINT, "4"}, {SIGTERM, "4"}, {SIGHUP, "4"}};
+    for (const auto& c : cases) {
+        const int signal = c.signal;
+        SCOPED_TRACE(std::to_string(signal) + " with jobs " + c.jobs);
         const std::string pack = dir / "p.pack";
-        const pid_t tool = StartTool({"create", pack, dir / "src"});
+        const pid_t tool = StartTool({"create", pack, dir / "src", "--jobs", c.jobs});
         // Interrupted once the pack has really begun to grow.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::error_code error;
@@ -363,6 +380,14 @@ TEST(SetupPack, BadArgumentsShowUsage)
         {"test", "--solid", "p.pack"},
         {"extract", "p.pack"},
         {"extract", "p.pack", ""},
+        {"extract", "p.pack", "dir", "--jobs"},
+        {"extract", "p.pack", "dir", "--jobs", "0"},
+        {"extract", "p.pack", "dir", "--jobs", "65"},
+        {"extract", "p.pack", "dir", "--jobs", "two"},
+        {"extract", "p.pack", "dir", "--level", "1"},
+        {"create", "p.pack", "src", "--jobs", "-1"},
+        {"list", "p.pack", "--jobs", "2"},
+        {"test", "p.pack", "--jobs", "2"},
     };
     TempDir dir;
     for (const auto& args : cases) {

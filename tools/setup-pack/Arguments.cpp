@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 
 namespace norva::setuppack {
 
@@ -10,21 +11,25 @@ namespace {
 struct CommandShape {
     Command command;
     size_t operands;  // PACK and, for some, DIR
-    bool takesOptions;
+    bool packOptions;  // --solid, --level
+    bool takesJobs;
 };
 
 const std::map<std::string, CommandShape> kCommands = {
-    {"create", {Command::Create, 2, true}},
-    {"list", {Command::List, 1, false}},
-    {"test", {Command::Test, 1, false}},
-    {"extract", {Command::Extract, 2, false}},
+    {"create", {Command::Create, 2, true, true}},
+    {"list", {Command::List, 1, false, false}},
+    {"test", {Command::Test, 1, false, false}},
+    {"extract", {Command::Extract, 2, false, true}},
 };
 
-std::optional<int> ParseLevel(const std::string& text)
+std::optional<int> ParseNumber(const std::string& text, int low, int high)
 {
-    if (text.size() != 1 || text[0] < '1' || text[0] > '4')
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    return text[0] - '0';
+    const int value = std::stoi(text);
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -51,15 +56,23 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     std::vector<std::string> operands;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (shape->second.takesOptions && arg == "--solid") {
+        if (shape->second.packOptions && arg == "--solid") {
             result.solid = true;
-        } else if (shape->second.takesOptions && arg == "--level") {
-            const auto level = i + 1 < args.size() ? ParseLevel(args[i + 1]) : std::nullopt;
+        } else if (shape->second.packOptions && arg == "--level") {
+            const auto level = i + 1 < args.size() ? ParseNumber(args[i + 1], 1, 4) : std::nullopt;
             if (!level) {
                 error = "--level needs a number from 1 to 4";
                 return std::nullopt;
             }
             result.level = *level;
+            ++i;
+        } else if (shape->second.takesJobs && arg == "--jobs") {
+            const auto jobs = i + 1 < args.size() ? ParseNumber(args[i + 1], 1, kMaxJobs) : std::nullopt;
+            if (!jobs) {
+                error = "--jobs needs a number from 1 to " + std::to_string(kMaxJobs);
+                return std::nullopt;
+            }
+            result.jobs = static_cast<unsigned>(*jobs);
             ++i;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + arg + "' for " + args[0];
@@ -79,17 +92,26 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     return result;
 }
 
+unsigned DefaultJobs()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs));
+}
+
 std::string UsageText()
 {
     return "usage:\n"
-           "  setup-pack create PACK DIR [--solid] [--level 1-4]\n"
+           "  setup-pack create PACK DIR [--solid] [--level 1-4] [--jobs N]\n"
            "      packs the tree below DIR into the new file PACK\n"
            "      (--solid: one stream for all files; level 3 by default)\n"
            "  setup-pack list PACK      lists the entries\n"
            "  setup-pack test PACK      checks every entry; fails on the first damaged one\n"
-           "  setup-pack extract PACK DIR\n"
+           "  setup-pack extract PACK DIR [--jobs N]\n"
            "      unpacks every entry below DIR\n"
-           "  setup-pack --help         shows this text\n";
+           "  setup-pack --help         shows this text\n"
+           "--jobs N: files of a per-entry pack are compressed or decompressed on N\n"
+           "  threads (default: the number of online processors, " + std::to_string(DefaultJobs()) + " here); the pack\n"
+           "  and the unpacked tree are the same for every N. A solid pack is one\n"
+           "  stream and always takes one thread.\n";
 }
 
 } // namespace norva::setuppack

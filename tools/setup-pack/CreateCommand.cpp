@@ -12,22 +12,15 @@ namespace norva::setuppack {
 
 namespace {
 
-void Fill(TLZMAArchive& archive, const Arguments& args, const std::vector<SourceItem>& items, ProgressLine& progress)
+void Fill(TLZMAArchive& archive, const Arguments& args, const SourceTree& tree, ProgressLine& progress)
 {
-    double total = 0;
-    for (const SourceItem& item : items)
-        total += static_cast<double>(item.size);
+    const auto total = static_cast<double>(tree.bytes);
     archive.SetSolid(args.solid);
     archive.SetCompressionLevel(args.level);
     archive.OnProgress = [&](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry, int64_t) {
         progress.Show(sender.BytesCompressed, total, entry != nullptr ? entry->Name : std::string());
     };
-    for (const SourceItem& item : items) {
-        if (item.directory)
-            archive.AddDirectory(item.name, item.attributes, item.dosDateTime);
-        else
-            archive.AddFile(item.path, item.name);
-    }
+    archive.AddAll(tree.items, args.jobs);
     archive.Close();
 }
 
@@ -38,12 +31,12 @@ void CreatePack(const Arguments& args, ProgressLine& progress)
     // An existing pack is never touched: it would be opened, not replaced.
     if (platform::PathExists(args.pack))
         throw Exception(Format("Pack already exists: %s", args.pack.c_str()));
-    const std::vector<SourceItem> items = CollectSourceTree(args.directory, args.pack);
+    const SourceTree tree = CollectSourceTree(args.directory, args.pack);
     std::unique_ptr<TLZMAArchive> archive = std::make_unique<TLZMAArchive>(args.pack);
     // Ctrl-C and the like must not leave a half-written pack either.
     const platform::RemoveOnInterrupt unfinished(args.pack);
     try {
-        Fill(*archive, args, items, progress);
+        Fill(*archive, args, tree, progress);
     } catch (...) {
         // Whatever got written is no pack anyone should use.
         archive.reset();

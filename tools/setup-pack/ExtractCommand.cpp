@@ -15,7 +15,7 @@ void ExtractPack(const Arguments& args, ProgressLine& progress)
         throw Exception(Format("Cannot create directory %s", args.directory.c_str()));
     EntryTracker tracker(*archive, progress);
     int extracted = 0;
-    tracker.Run([&] { extracted = archive->ExtractFiles(args.directory, "*.*", true); });
+    tracker.Run([&] { extracted = archive->ExtractFiles(args.directory, "*.*", true, args.jobs); });
     if (static_cast<size_t>(extracted) != archive->FileMap().Count())
         throw Exception(Format("Only %d of %zu entries were extracted", extracted, archive->FileMap().Count()));
 }

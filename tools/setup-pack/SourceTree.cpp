@@ -41,7 +41,7 @@ uint64_t RegularFileSize(const std::string& path)
     return static_cast<uint64_t>(std::max<int64_t>(file.Size(), 0));
 }
 
-void Collect(const std::string& dir, const std::string& prefix, const std::string& skip, std::vector<SourceItem>& out)
+void Collect(const std::string& dir, const std::string& prefix, const std::string& skip, SourceTree& out)
 {
     auto entries = platform::ListDirectory(dir);
     if (!entries)
@@ -49,35 +49,35 @@ void Collect(const std::string& dir, const std::string& prefix, const std::strin
     std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     CheckNamesFit(dir, *entries);
     for (const auto& entry : *entries) {
-        SourceItem item;
-        item.path = dir + platform::kPathSeparator + entry.name;
-        if (platform::FullPath(item.path) == skip)
+        TPackItem item;
+        item.sourcePath = dir + platform::kPathSeparator + entry.name;
+        if (platform::FullPath(item.sourcePath) == skip)
             continue;
         item.name = prefix + entry.name;
         item.attributes = entry.attributes;
         item.directory = (entry.attributes & platform::faDirectory) != 0;
-        item.dosDateTime = platform::GetDosDateTime(item.path).value_or(0);
+        item.dosDateTime = platform::GetDosDateTime(item.sourcePath).value_or(0);
         // Listing does not follow links; a linked directory would be packed
         // as an unreadable file, and following it could loop.
-        if (!item.directory && platform::DirectoryExists(item.path))
-            throw Exception(Format("Links to directories are not packed: %s", item.path.c_str()));
+        if (!item.directory && platform::DirectoryExists(item.sourcePath))
+            throw Exception(Format("Links to directories are not packed: %s", item.sourcePath.c_str()));
         if (!item.directory)
-            item.size = RegularFileSize(item.path);
-        out.push_back(item);
+            out.bytes += RegularFileSize(item.sourcePath);
+        out.items.push_back(item);
         if (item.directory)
-            Collect(item.path, item.name + "\\", skip, out);
+            Collect(item.sourcePath, item.name + "\\", skip, out);
     }
 }
 
 } // namespace
 
-std::vector<SourceItem> CollectSourceTree(const std::string& root, const std::string& skip)
+SourceTree CollectSourceTree(const std::string& root, const std::string& skip)
 {
     if (!platform::DirectoryExists(root))
         throw Exception(Format("Directory not found: %s", root.c_str()));
-    std::vector<SourceItem> items;
-    Collect(platform::FullPath(root), "", platform::FullPath(skip), items);
-    return items;
+    SourceTree tree;
+    Collect(platform::FullPath(root), "", platform::FullPath(skip), tree);
+    return tree;
 }
 
 } // namespace norva::setuppack

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "pack/LzmaArchive.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace norva::setuppack {
 
-struct SourceItem {
-    std::string name;  // relative, "\"-separated, as the pack stores it
-    std::string path;  // where it lies on disk
-    bool directory = false;
-    uint32_t attributes = 0;
-    uint32_t dosDateTime = 0;
-    uint64_t size = 0;
+// What a tree gives a pack: its items with names relative to the root, and
+// the size of all its files.
+struct SourceTree {
+    std::vector<TPackItem> items;
+    uint64_t bytes = 0;
 };
 
 // Everything below root, each directory before its contents, names sorted so
@@ -22,6 +22,6 @@ struct SourceItem {
 // a link to a directory, anything that is neither a regular file nor a
 // directory (FIFO, device, socket), a name holding "\", and two names in one
 // directory that differ only in letter case.
-std::vector<SourceItem> CollectSourceTree(const std::string& root, const std::string& skip);
+SourceTree CollectSourceTree(const std::string& root, const std::string& skip);
 
 } // namespace norva::setuppack

@@ -1,0 +1,105 @@
+#include "pack/CompressJob.h"
+
+#include "pack/LzmaCompressor.h"
+#include "pack/SourceFile.h"
+
+namespace norva::pack {
+
+namespace {
+
+// Unwinds the encoder when the owner stopped the job while it waited.
+struct StopRequested {};
+
+} // namespace
+
+CompressJob::CompressJob(std::string sourcePath, std::string name, int level)
+    : sourcePath_(std::move(sourcePath)), name_(std::move(name)), level_(level)
+{
+}
+
+void CompressJob::Publish(State state)
+{
+    // Notified under the lock: once the owner sees an end it may destroy the
+    // job, which must by then be done with its condition variable.
+    const std::lock_guard lock(mutex_);
+    state_ = state;
+    changed_.notify_all();
+}
+
+void CompressJob::Run() noexcept
+{
+    State end = State::Stopped;
+    try {
+        if (!stop_.load()) {
+            Publish(State::Working);
+            SourceFile source = OpenSourceFile(sourcePath_, name_);
+            TLZMACompressor encoder(level_, nullptr, [this](const void* bytes, size_t count) { Emit(bytes, count); },
+                                    ExpectedInput(source.file));
+            const bool whole = FeedSource(source, encoder, [this, &source] {
+                consumed_.store(source.entry->Size, std::memory_order_relaxed);
+                return stop_.load();
+            });
+            if (whole) {
+                encoder.Finish();
+                entry_ = std::move(source.entry);
+                consumed_.store(entry_->Size, std::memory_order_relaxed);
+                end = State::Done;
+            }
+        }
+    } catch (const StopRequested&) {
+        end = State::Stopped;
+    } catch (...) {
+        error_ = std::current_exception();
+        end = State::Failed;
+    }
+    Publish(end);  // the last touch of the job
+}
+
+void CompressJob::Emit(const void* bytes, size_t count)
+{
+    std::unique_lock lock(mutex_);
+    // Held output waits for the job's turn; past the limit the job waits too.
+    changed_.wait(lock, [this, count] { return draining_ || held_ + count <= kHeldOutput || stop_.load(); });
+    if (stop_.load())
+        throw StopRequested();
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    output_.emplace_back(begin, begin + count);
+    held_ += count;
+    changed_.notify_all();
+}
+
+void CompressJob::Draining()
+{
+    const std::lock_guard lock(mutex_);
+    draining_ = true;
+    changed_.notify_all();
+}
+
+void CompressJob::Stop()
+{
+    const std::lock_guard lock(mutex_);
+    stop_.store(true);
+    changed_.notify_all();
+}
+
+CompressJob::State CompressJob::Take(std::chrono::milliseconds wait, std::vector<std::vector<uint8_t>>& output)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait, [this] {
+        return !output_.empty() || (state_ != State::Waiting && state_ != State::Working);
+    });
+    for (auto& piece : output_)
+        output.push_back(std::move(piece));
+    output_.clear();
+    held_ = 0;
+    changed_.notify_all();
+    return state_;
+}
+
+void CompressJob::WaitEnded()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return state_ != State::Waiting && state_ != State::Working; });
+}
+
+} // namespace norva::pack

@@ -1,0 +1,158 @@
+// Filling a per-entry pack with worker threads: each file is compressed into
+// a stream of its own on a worker, with the same settings as on one thread,
+// while the calling thread writes the streams in map order, each at the end
+// of the data, and reports progress, errors and cancelling in that order. So
+// the pack is the same byte for byte for any number of jobs.
+
+#include "pack/LzmaArchive.h"
+
+#include "pack/CompressJob.h"
+#include "pack/WorkerPool.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace norva {
+
+namespace {
+
+// Files taken ahead of the one being written, per job. A waiting file holds
+// its encoder and at most CompressJob::kHeldOutput of output.
+constexpr size_t kAheadPerJob = 16;
+constexpr size_t kMaxAhead = 256;
+// As often as the one-thread encoder reports.
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+
+struct Taken {
+    const TPackItem* item;
+    std::unique_ptr<pack::CompressJob> job;  // none for a folder
+};
+
+// On every way out the running jobs stop before the pool waits for them.
+class StopJobs {
+public:
+    explicit StopJobs(std::deque<Taken>& taken) : taken_(taken) {}
+    StopJobs(const StopJobs&) = delete;
+    StopJobs& operator=(const StopJobs&) = delete;
+    ~StopJobs()
+    {
+        for (Taken& item : taken_) {
+            if (item.job)
+                item.job->Stop();
+        }
+    }
+
+private:
+    std::deque<Taken>& taken_;
+};
+
+} // namespace
+
+bool TLZMAArchive::AddAll(const std::vector<TPackItem>& items, unsigned jobs)
+{
+    return jobs > 1 && !IsSolid() ? AddWithJobs(items, jobs) : AddInOrder(items);
+}
+
+bool TLZMAArchive::AddInOrder(const std::vector<TPackItem>& items)
+{
+    for (const TPackItem& item : items) {
+        if (item.directory)
+            AddDirectory(item.name, item.attributes, item.dosDateTime);
+        else if (!AddFile(item.sourcePath, item.name))
+            return false;
+    }
+    return true;
+}
+
+bool TLZMAArchive::AddWithJobs(const std::vector<TPackItem>& items, unsigned jobs)
+{
+    const size_t ahead = std::min(kMaxAhead, kAheadPerJob * jobs);
+    std::deque<Taken> taken;
+    pack::WorkerPool pool(jobs, ahead);
+    const StopJobs stopJobs(taken);
+    const auto takeTurn = [&] {
+        // Taken off only afterwards, so that a failure still stops its job.
+        const Taken& next = taken.front();
+        bool added = true;
+        if (next.job)
+            added = WriteCompressed(next.item->name, *next.job);
+        else
+            AddDirectory(next.item->name, next.item->attributes, next.item->dosDateTime);
+        taken.pop_front();
+        return added;
+    };
+    for (const TPackItem& item : items) {
+        Taken next{&item, nullptr};
+        if (!item.directory) {
+            next.job = std::make_unique<pack::CompressJob>(item.sourcePath, item.name, compressionLevel_);
+            pool.Post([job = next.job.get()] { job->Run(); });
+        }
+        taken.push_back(std::move(next));
+        while (taken.size() >= ahead) {
+            if (!takeTurn())
+                return false;
+        }
+    }
+    while (!taken.empty()) {
+        if (!takeTurn())
+            return false;
+    }
+    return true;
+}
+
+bool TLZMAArchive::WriteCompressed(const std::string& name, pack::CompressJob& job)
+{
+    using State = pack::CompressJob::State;
+    CheckCanAdd(name);
+    cancelled_ = false;
+    job.Draining();
+    // Reports name the entry while its stream is written; the rest of it is
+    // known once the source was read to its end.
+    auto entry = std::make_unique<TLZMAFileInfo>();
+    entry->Name = name;
+    entry->Offset = dataEnd_;
+    if (!file_.Seek(static_cast<int64_t>(dataEnd_)))
+        throw EWriteError(kStreamWriteError);
+    uint64_t reported = 0;
+    auto lastReport = std::chrono::steady_clock::now();
+    const auto report = [&](bool force) {
+        const uint64_t consumed = job.Consumed();
+        const auto now = std::chrono::steady_clock::now();
+        if (consumed == reported || (!force && now - lastReport < kProgressInterval))
+            return;
+        lastReport = now;
+        BytesCompressed += static_cast<double>(consumed - reported);
+        reported = consumed;
+        DoProgress(loCompress, entry.get(), static_cast<int64_t>(consumed));
+    };
+    std::vector<std::vector<uint8_t>> output;
+    State state = State::Working;
+    while (state == State::Waiting || state == State::Working) {
+        state = job.Take(kProgressInterval, output);
+        for (const std::vector<uint8_t>& piece : output) {
+            WriteAll(piece.data(), piece.size());
+            entry->PackedSize += piece.size();
+        }
+        output.clear();
+        if (state != State::Failed)
+            report(state == State::Done);
+        if (cancelled_) {
+            // Let go only once ended: its worker may still hold it.
+            job.Stop();
+            job.WaitEnded();
+            return false;  // the space is taken by the next entry
+        }
+    }
+    if (state == State::Failed)
+        std::rethrow_exception(job.Error());
+    const TLZMAFileInfo& read = *job.Entry();
+    entry->Attributes = read.Attributes;
+    entry->DateTime = read.DateTime;
+    entry->Size = read.Size;
+    entry->CRC = read.CRC;
+    AddWritten(std::move(entry));
+    return true;
+}
+
+} // namespace norva

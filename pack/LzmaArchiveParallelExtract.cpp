@@ -1,0 +1,174 @@
+// Extraction of a per-entry pack with worker threads: the workers decode
+// file entries into new files without names, made in the target's root
+// folder, while the calling thread takes each entry's turn in map order and
+// does there exactly what extraction on one thread does (the same folders
+// made at the same moment, the same checks, reports and names), except that
+// the decoding it waits for is already under way. n jobs are n workers; the
+// calling thread decodes nothing itself, since taking work off the workers
+// made the threads wait for each other at almost every small file.
+
+#include "pack/LzmaArchive.h"
+
+#include "pack/ArchiveMessages.h"
+#include "pack/EntryName.h"
+#include "pack/WorkerPool.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace norva {
+
+namespace {
+
+// Entries taken ahead of the one whose turn it is, per job: enough to keep
+// every worker busy while the calling thread names files. Each holds an open
+// file once decoded and at most a small stream, so the count is bounded too.
+constexpr size_t kAheadPerJob = 16;
+constexpr size_t kMaxAhead = 256;
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+struct Taken {
+    const TLZMAFileInfo* entry;
+    std::unique_ptr<pack::DecodeJob> job;  // none: the entry's turn does it all
+};
+
+// On every way out the running jobs stop before the pool waits for them.
+class StopJobs {
+public:
+    explicit StopJobs(std::deque<Taken>& taken) : taken_(taken) {}
+    StopJobs(const StopJobs&) = delete;
+    StopJobs& operator=(const StopJobs&) = delete;
+    ~StopJobs()
+    {
+        for (Taken& item : taken_) {
+            if (item.job)
+                item.job->Stop();
+        }
+    }
+
+private:
+    std::deque<Taken>& taken_;
+};
+
+// Stops the job and waits for its end, so that it can be let go: a worker
+// may hold it, or the pool may still have it waiting.
+void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
+{
+    using State = pack::DecodeJob::State;
+    job.Stop();
+    // A stopped job that has not started ends at once when it runs.
+    while (job.WaitFor(std::chrono::milliseconds(0)) == State::Waiting && pool.RunOne()) {
+    }
+    job.WaitEnded();
+}
+
+} // namespace
+
+int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs)
+{
+    pack::TargetTree& tree = TreeFor(RootOf(destDir));
+    // New files are made in the root, so that folders below it are still
+    // made in map order; a root that cannot be opened leaves every entry to
+    // its turn, which reports it.
+    const platform::Directory* root = tree.RootHandle(true);
+    const size_t ahead = std::min(kMaxAhead, kAheadPerJob * jobs);
+
+    std::deque<Taken> taken;
+    pack::WorkerPool pool(jobs, ahead);
+    const StopJobs stopJobs(taken);
+    int count = 0;
+    const auto takeTurn = [&] {
+        // Taken off only afterwards, so that a failure still stops its job.
+        Taken& next = taken.front();
+        bool extracted = false;
+        if (next.job) {
+            extracted = FinishDecodeJob(next.entry, *next.job, tree, withPaths);
+            EndJob(*next.job, pool);
+        } else {
+            extracted = ExtractFileTo(next.entry, destDir, withPaths);
+        }
+        taken.pop_front();
+        count += extracted ? 1 : 0;
+    };
+    for (size_t i = 0; i < FileMap().Count() && !cancelled_; ++i) {
+        const TLZMAFileInfo* entry = FileMap().Items(i);
+        if (!Selected(entry, mask))
+            continue;
+        Taken next{entry, MakeDecodeJob(entry, root)};
+        if (next.job)
+            pool.Post([job = next.job.get()] { job->Run(); });
+        taken.push_back(std::move(next));
+        while (taken.size() >= ahead && !cancelled_)
+            takeTurn();
+    }
+    while (!taken.empty() && !cancelled_)
+        takeTurn();
+    return count;
+}
+
+std::unique_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo* entry,
+                                                             const platform::Directory* where)
+{
+    // Folders, empty files and refused names cost their turn no decoding.
+    if (where == nullptr || entry->IsDirectory() || entry->Size == 0 || !pack::IsSafeEntryName(entry->Name))
+        return nullptr;
+    std::vector<uint8_t> packed;
+    if (entry->PackedSize <= pack::DecodeJob::kHandedOverStream) {
+        packed.resize(static_cast<size_t>(entry->PackedSize));
+        input_.Seek(entry->Offset);
+        const int64_t n = input_.Read(packed.data(), packed.size());
+        // A stream that cannot be read is left to the job, which meets the
+        // failure again and reports it in its turn.
+        packed.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    }
+    return std::make_unique<pack::DecodeJob>(*entry, *where, TemporaryName(), file_, std::move(packed));
+}
+
+bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree,
+                                   bool withPaths)
+{
+    using State = pack::DecodeJob::State;
+    FileTarget target;
+    if (!PlaceFile(entry, tree, TargetPath(entry, withPaths), target)) {
+        job.Stop();
+        return false;
+    }
+    // A root that took no new file may have a folder below it that does.
+    if (job.WaitStarted() == State::CannotCreate)
+        return DecodeAndInstall(entry, target);
+
+    CurrentEntryScope scope(currentEntry_, entry);
+    DoProgress(loExtract, entry, 0);
+    uint64_t reported = 0;
+    State state = State::Writing;
+    while (!cancelled_) {
+        state = job.WaitFor(kProgressInterval);
+        const uint64_t decoded = job.Decoded();
+        BytesProcessed += static_cast<double>(decoded - reported);
+        const bool progressed = decoded != reported;
+        reported = decoded;
+        // As on one thread, where every block written is reported, the last
+        // one too, and a block that could not be written is not.
+        if (progressed && (state == State::Writing || state == State::Done))
+            DoProgress(loExtract, entry, static_cast<int64_t>(decoded));
+        if (state != State::Writing)
+            break;
+    }
+    if (cancelled_) {
+        job.Stop();
+        return false;
+    }
+    switch (state) {
+    case State::Failed:
+        std::rethrow_exception(job.Error());
+    case State::WriteFailed:
+        return RefuseEntry(entry, Format(kCannotWriteFile, target.shown.c_str()), reported);
+    case State::Done:
+        return CheckDecoded(entry, job.Crc()) && Install(entry, job.File(), target);
+    default:
+        return false;
+    }
+}
+
+} // namespace norva

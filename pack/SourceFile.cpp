@@ -1,0 +1,51 @@
+#include "pack/SourceFile.h"
+
+#include "pack/ArchiveMessages.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Format.h"
+
+#include <lzma.h>
+#include <vector>
+
+namespace norva::pack {
+
+SourceFile OpenSourceFile(const std::string& path, const std::string& name)
+{
+    SourceFile source;
+    source.file = platform::File::Open(path, platform::OpenMode::Read);
+    if (!source.file.IsOpen())
+        throw EFOpenError(Format(kCannotOpenFile, path.c_str()));
+    if (!source.file.IsRegular())
+        throw Exception(Format(kNotRegularFile, path.c_str()));
+    source.entry = std::make_unique<TLZMAFileInfo>();
+    source.entry->Name = name;
+    source.entry->Attributes = platform::GetAttributes(path).value_or(platform::faArchive) & ~platform::faDirectory;
+    source.entry->DateTime = platform::GetDosDateTime(path).value_or(0);
+    return source;
+}
+
+uint64_t ExpectedInput(const platform::File& source)
+{
+    const int64_t size = source.Size();
+    return size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
+}
+
+bool FeedSource(SourceFile& source, TLZMACompressor& encoder, const std::function<bool()>& stopped)
+{
+    std::vector<uint8_t> buffer(65536);
+    TLZMAFileInfo& entry = *source.entry;
+    while (!stopped()) {
+        const int64_t n = source.file.Read(buffer.data(), buffer.size());
+        if (n < 0)
+            throw EReadError(kStreamReadError);
+        if (n == 0)
+            return true;
+        entry.CRC = lzma_crc32(buffer.data(), static_cast<size_t>(n), entry.CRC);
+        entry.Size += static_cast<uint64_t>(n);
+        encoder.Compress(buffer.data(), static_cast<size_t>(n));
+    }
+    return false;
+}
+
+} // namespace norva::pack

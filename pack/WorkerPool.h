@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace norva::pack {
+
+// A fixed number of threads that run posted jobs, oldest first, from a
+// bounded queue; the owner may run waiting jobs itself rather than idle.
+// Threads: Post, RunOne and the destructor on the owning thread only; the
+// jobs run on the workers or the owner, must not throw, and bring their own
+// synchronisation for whatever they share with the owner.
+class WorkerPool {
+public:
+    // Post waits while `capacity` jobs wait to start.
+    WorkerPool(unsigned threads, size_t capacity);
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    // Jobs that have not started are dropped; running ones are waited for.
+    ~WorkerPool();
+
+    void Post(std::function<void()> job);
+    // Runs the oldest waiting job on the calling thread; false when none waits.
+    bool RunOne();
+
+private:
+    void Work();
+
+    const size_t capacity_;
+    std::mutex mutex_;
+    std::condition_variable changed_;  // a job posted or taken, or closing
+    std::deque<std::function<void()>> queue_;  // guarded by mutex_
+    bool closing_ = false;                     // guarded by mutex_
+    std::vector<std::thread> threads_;
+};
+
+} // namespace norva::pack
