@@ -29,24 +29,6 @@ struct Taken {
     std::unique_ptr<pack::CompressJob> job;  // none for a folder
 };
 
-// On every way out the running jobs stop before the pool waits for them.
-class StopJobs {
-public:
-    explicit StopJobs(std::deque<Taken>& taken) : taken_(taken) {}
-    StopJobs(const StopJobs&) = delete;
-    StopJobs& operator=(const StopJobs&) = delete;
-    ~StopJobs()
-    {
-        for (Taken& item : taken_) {
-            if (item.job)
-                item.job->Stop();
-        }
-    }
-
-private:
-    std::deque<Taken>& taken_;
-};
-
 } // namespace
 
 bool TLZMAArchive::AddAll(const std::vector<TPackItem>& items, unsigned jobs)
@@ -70,7 +52,7 @@ bool TLZMAArchive::AddWithJobs(const std::vector<TPackItem>& items, unsigned job
     const size_t ahead = std::min(kMaxAhead, kAheadPerJob * jobs);
     std::deque<Taken> taken;
     pack::WorkerPool pool(jobs, ahead);
-    const StopJobs stopJobs(taken);
+    const pack::StopJobsOnExit stopJobs(taken);
     const auto takeTurn = [&] {
         // Taken off only afterwards, so that a failure still stops its job.
         const Taken& next = taken.front();

@@ -33,24 +33,6 @@ struct Taken {
     std::unique_ptr<pack::DecodeJob> job;  // none: the entry's turn does it all
 };
 
-// On every way out the running jobs stop before the pool waits for them.
-class StopJobs {
-public:
-    explicit StopJobs(std::deque<Taken>& taken) : taken_(taken) {}
-    StopJobs(const StopJobs&) = delete;
-    StopJobs& operator=(const StopJobs&) = delete;
-    ~StopJobs()
-    {
-        for (Taken& item : taken_) {
-            if (item.job)
-                item.job->Stop();
-        }
-    }
-
-private:
-    std::deque<Taken>& taken_;
-};
-
 // Stops the job and waits for its end, so that it can be let go: a worker
 // may hold it, or the pool may still have it waiting.
 void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
@@ -76,7 +58,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
 
     std::deque<Taken> taken;
     pack::WorkerPool pool(jobs, ahead);
-    const StopJobs stopJobs(taken);
+    const pack::StopJobsOnExit stopJobs(taken);
     int count = 0;
     const auto takeTurn = [&] {
         // Taken off only afterwards, so that a failure still stops its job.

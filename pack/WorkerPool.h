@@ -39,4 +39,25 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Stops every job still taken on any way out of the scope, before the pool
+// (made earlier, so ended later) waits for the running ones. Items have a
+// `job` pointer that may be null.
+template <typename Item>
+class StopJobsOnExit {
+public:
+    explicit StopJobsOnExit(std::deque<Item>& taken) : taken_(taken) {}
+    StopJobsOnExit(const StopJobsOnExit&) = delete;
+    StopJobsOnExit& operator=(const StopJobsOnExit&) = delete;
+    ~StopJobsOnExit()
+    {
+        for (Item& item : taken_) {
+            if (item.job)
+                item.job->Stop();
+        }
+    }
+
+private:
+    std::deque<Item>& taken_;
+};
+
 } // namespace norva::pack

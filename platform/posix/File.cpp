@@ -88,12 +88,17 @@ File File::Open(const std::string& path, OpenMode mode)
     return File(fd);
 }
 
-int64_t File::Read(void* buffer, size_t count)
+namespace {
+
+// Reads until count bytes came or the end was met; readAt(out, wanted, done)
+// is one read call. -1 on failure.
+template <typename ReadCall>
+int64_t ReadFully(void* buffer, size_t count, ReadCall readAt)
 {
     auto* out = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd_, out + done, count - done);
+        const ssize_t n = readAt(out + done, count - done, done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -104,6 +109,13 @@ int64_t File::Read(void* buffer, size_t count)
         done += static_cast<size_t>(n);
     }
     return static_cast<int64_t>(done);
+}
+
+} // namespace
+
+int64_t File::Read(void* buffer, size_t count)
+{
+    return ReadFully(buffer, count, [this](char* out, size_t wanted, size_t) { return ::read(fd_, out, wanted); });
 }
 
 int64_t File::Write(const void* buffer, size_t count)
@@ -126,20 +138,9 @@ int64_t File::Write(const void* buffer, size_t count)
 
 int64_t File::ReadAt(void* buffer, size_t count, int64_t position) const
 {
-    auto* out = static_cast<char*>(buffer);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd_, out + done, count - done, static_cast<off_t>(position) + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return ReadFully(buffer, count, [this, position](char* out, size_t wanted, size_t done) {
+        return ::pread(fd_, out, wanted, static_cast<off_t>(position) + static_cast<off_t>(done));
+    });
 }
 
 bool File::Seek(int64_t position)
