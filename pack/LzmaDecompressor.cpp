@@ -22,7 +22,8 @@ struct TLZMADecompressor::State {
 };
 
 TLZMADecompressor::TLZMADecompressor(TLZMAReadProc readProc, uint64_t outputLimit)
-    : readProc_(std::move(readProc)), outputLimit_(outputLimit), input_(kInputBufferSize)
+    : readProc_(std::move(readProc)), outputLimit_(outputLimit),
+      input_(std::make_unique_for_overwrite<uint8_t[]>(kInputBufferSize))
 {
 }
 
@@ -85,12 +86,12 @@ bool TLZMADecompressor::FillInput()
 {
     if (endOfInput_)
         return false;
-    const size_t n = std::min(readProc_(input_.data(), input_.size()), input_.size());
+    const size_t n = std::min(readProc_(input_.get(), kInputBufferSize), kInputBufferSize);
     if (n == 0) {
         endOfInput_ = true;
         return false;
     }
-    state_->stream.next_in = input_.data();
+    state_->stream.next_in = input_.get();
     state_->stream.avail_in = n;
     return true;
 }

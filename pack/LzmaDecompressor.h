@@ -51,7 +51,8 @@ private:
     uint64_t outputLimit_;
     bool endOfInput_ = false;
     std::unique_ptr<State> state_;
-    std::vector<uint8_t> input_;
+    // Not cleared when made: a pack of many small files makes one per entry.
+    std::unique_ptr<uint8_t[]> input_;
 };
 
 // One-shot variant: decodes exactly destSize bytes from a block in memory.
