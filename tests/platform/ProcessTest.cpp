@@ -29,7 +29,9 @@ TEST(ProcessTest, StartsTheFileItselfWhateverItsNameHolds)
         SCOPED_TRACE(name);
         TempDir dir;
         const std::string marker = dir / "started";
-        const std::string program = dir.Write(name, "#!/bin/sh\npwd > '" + marker + "'\n");
+        // Renamed when written, so that it never shows up empty.
+        const std::string program =
+            dir.Write(name, "#!/bin/sh\npwd > '" + marker + ".new' && mv '" + marker + ".new' '" + marker + "'\n");
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
         ASSERT_TRUE(StartDetachedProgram(program));
         ASSERT_TRUE(AppearsSoon(marker));
