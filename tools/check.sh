@@ -27,7 +27,11 @@ echo "== pack tests under TSan"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_CORE_ONLY=ON -DNORVA_TSAN=ON -DNORVA_WERROR=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target pack_tests tool_tests setup-pack
 TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" build-tsan/bin/pack_tests --gtest_brief=1
-TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" build-tsan/bin/tool_tests --gtest_brief=1 --gtest_filter='SetupPack*'
+# ThreadSanitizer holds a signal back until the thread calls into an
+# intercepted function, which the encoder does not for long: the interrupt
+# test is about the tool, not about threads, and runs in the other builds.
+TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" build-tsan/bin/tool_tests --gtest_brief=1 \
+  --gtest_filter='SetupPack*:-SetupPack.CreateRemovesItsPackWhenInterrupted'
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_FUZZ=ON -DNORVA_WERROR=ON >/dev/null
