@@ -55,8 +55,9 @@ public:
     std::optional<FileId> Id() const;
     // Cuts the file at the current position.
     bool Truncate();
-    // Writes the whole content, from the start, and the modification time
-    // into target (from its current position); false on any failure.
+    // Writes the whole content, from the start, the mode and the
+    // modification time into target (from its current position); false on
+    // any failure.
     bool CopyTo(File& target) const;
     bool SetDosDateTime(uint32_t dosDateTime);
     // Lets everyone who may read the file also run it.

@@ -193,7 +193,7 @@ bool File::CopyTo(File& target) const
     if (::fstat(fd_, &info) != 0)
         return false;
     const timespec times[2] = {info.st_mtim, info.st_mtim};
-    return ::futimens(target.fd_, times) == 0;
+    return ::fchmod(target.fd_, info.st_mode & 07777) == 0 && ::futimens(target.fd_, times) == 0;
 }
 
 bool File::SetDosDateTime(uint32_t dosDateTime)

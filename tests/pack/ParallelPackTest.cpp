@@ -9,6 +9,7 @@
 #include "pack/ArchiveMessages.h"
 #include "pack/LzmaArchive.h"
 #include "pack/LzmaErrors.h"
+#include "platform/DosTime.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -280,6 +282,30 @@ TEST_F(ParallelPackTest, ACancelStopsAtTheSameEntryForAnyNumberOfJobs)
     EXPECT_EQ(reopened.FileMap().Items(3)->Name, "Bin\\lib");
     const TLZMAFileInfo* failed = nullptr;
     EXPECT_TRUE(reopened.TestFiles(failed));
+}
+
+// Workers make new files in the target's root; a folder below it on another
+// file system gets a copy, which must keep what the file itself had.
+TEST_F(ParallelPackTest, AFolderOnAnotherFileSystemGetsWholeFiles)
+{
+    const std::string out = dir_ / "out";
+    fs::create_directories(out + "/mnt");
+    if (::mount("none", (out + "/mnt").c_str(), "tmpfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "mounting needs privileges this run lacks";
+    const std::string script = "#!/bin/sh\necho started\n";
+    const Tree tree{"mount point", false, 3, {{"mnt", "", true}, {"mnt\\start", script}, {"mnt\\data.txt", "data"}}};
+    TLZMAArchive archive(Create("p.pack", tree, Items(tree.sources), 2));
+    const int extracted = archive.ExtractFiles(out, "*.*", true, 2);
+    struct stat info {};
+    ::stat((out + "/mnt/start").c_str(), &info);
+    const std::string copied = TempDir::Read(out + "/mnt/start");
+    const auto readOnly = platform::GetAttributes(out + "/mnt/data.txt").value_or(0) & platform::faReadOnly;
+    ::umount((out + "/mnt").c_str());
+    EXPECT_EQ(extracted, 3);
+    EXPECT_EQ(copied, script);
+    EXPECT_NE(info.st_mode & S_IXUSR, 0u);
+    EXPECT_EQ(info.st_mtime, platform::UnixTimeFromDosDateTime(0x5A8B6001));
+    EXPECT_NE(readOnly, 0u);
 }
 
 TEST_F(ParallelPackTest, SourceErrorsComeInTheirTurn)
