@@ -5,6 +5,7 @@
 #include "pack/ContentBlocks.h"
 #include "pack/EntryName.h"
 #include "pack/FileMask.h"
+#include "pack/MapReader.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -27,67 +28,6 @@ constexpr uint64_t kTailViewLimit = 0x7FFFFFFF;
 // the entries it really holds, never the size its header claims.
 constexpr uint64_t kMaxMapExpansion = 1024;
 constexpr uint64_t kMapSizeSlack = 1 << 20;
-
-// Hands out the decoded map piece by piece: it holds at most one record and
-// one block, whatever the map's size.
-class MapReader : public TMapSource {
-public:
-    MapReader(TLZMADecompressor& decoder, uint64_t mapSize, std::function<void()> raiseNotValid)
-        : decoder_(decoder), left_(mapSize), raiseNotValid_(std::move(raiseNotValid))
-    {
-    }
-
-    bool Want(size_t count) override
-    {
-        if (Available() >= count)
-            return true;
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
-        start_ = 0;
-        while (buffer_.size() < count) {
-            if (left_ == 0)
-                return false;
-            Pull(std::max(count - buffer_.size(), kBlockSize));
-        }
-        return true;
-    }
-    const uint8_t* Data() const override { return buffer_.data() + start_; }
-    size_t Available() const override { return buffer_.size() - start_; }
-    void Consume(size_t count) override { start_ += count; }
-
-    // Decodes the rest of the map without keeping it: the stream must still
-    // hold all the bytes its header claims.
-    void Drain()
-    {
-        buffer_.clear();
-        start_ = 0;
-        while (left_ > 0) {
-            Pull(kBlockSize);
-            buffer_.clear();
-        }
-    }
-
-private:
-    void Pull(size_t wanted)
-    {
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(wanted, left_));
-        const size_t old = buffer_.size();
-        buffer_.resize(old + count);
-        decoder_.DecompressInto(buffer_.data() + old, count);
-        left_ -= count;
-        decoded_ += count;
-        // Measured against what the stream itself used: padding behind it
-        // makes the file longer, not the map larger.
-        if (decoded_ > decoder_.BytesUsed() * kMaxMapExpansion + kMapSizeSlack)
-            raiseNotValid_();
-    }
-
-    TLZMADecompressor& decoder_;
-    uint64_t left_;
-    uint64_t decoded_ = 0;
-    std::function<void()> raiseNotValid_;
-    std::vector<uint8_t> buffer_;
-    size_t start_ = 0;
-};
 
 } // namespace
 
@@ -155,8 +95,11 @@ void TLZMAArchive::LoadMap(int64_t fileLength)
         RaiseNotValid();
 
     input_.Seek(mapOffset);
-    TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadData(buffer, count); });
-    MapReader map(decoder, header_->MapSize, [this] { RaiseNotValid(); });
+    // The map's size bounds the window: no match reaches back further than
+    // the map goes, so a small map costs a small window.
+    TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadData(buffer, count); },
+                              header_->MapSize);
+    pack::MapReader map(decoder, header_->MapSize, kMaxMapExpansion, kMapSizeSlack, [this] { RaiseNotValid(); });
     if (!header_->FileMap.Load(map, header_->Version))
         RaiseNotValid();
     map.Drain();

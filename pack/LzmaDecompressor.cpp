@@ -2,6 +2,7 @@
 
 #include "pack/ByteOrder.h"
 #include "pack/LzmaErrors.h"
+#include "pack/LzmaMemory.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ void TLZMADecompressor::ReadStreamHeader()
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 
     auto state = std::make_unique<State>();
+    state->stream.allocator = pack::LzmaAllocator();
     switch (const lzma_ret ret = lzma_raw_decoder(&state->stream, filters)) {
     case LZMA_OK:
         break;

@@ -8,6 +8,9 @@
 //                         output discarded: the floor for extraction time
 //   folders PACK COUNT    writes a pack of COUNT folder entries, whose reading
 //                         shows the memory an entry costs
+//   map PACK FILE         writes the pack's map stream as an .lzma file (its
+//                         header with the decoded size added), so that xz can
+//                         time decoding the map alone: the floor for list
 
 #include "pack/LzmaArchive.h"
 
@@ -280,6 +283,29 @@ void DecodeAll(const std::string& packName)
     std::printf("%llu bytes decoded from %zu streams\n", static_cast<unsigned long long>(decoded), streams.size());
 }
 
+void WriteMap(const std::string& packName, const std::string& fileName)
+{
+    uint64_t mapOffset = 0;
+    uint32_t mapSize = 0;
+    {
+        TLZMAArchive archive(packName);
+        mapOffset = archive.Header().MapOffset;
+        mapSize = archive.Header().MapSize;
+    }
+    std::FILE* pack = std::fopen(packName.c_str(), "rb");
+    if (pack == nullptr || std::fseek(pack, 0, SEEK_END) != 0)
+        Fail("cannot open " + packName);
+    const auto length = static_cast<uint64_t>(std::ftell(pack));
+    std::vector<uint8_t> stream = ReadRange(pack, mapOffset, length - mapOffset);
+    std::fclose(pack);
+    std::vector<uint8_t> size(8);
+    for (int i = 0; i < 8; ++i)
+        size[i] = static_cast<uint8_t>(uint64_t{mapSize} >> (8 * i));
+    stream.insert(stream.begin() + 5, size.begin(), size.end());
+    std::ofstream(fileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+}
+
 void MakeFolders(const std::string& packName, size_t count)
 {
     // Per-entry, so that its flush also shows the duplicate-name search.
@@ -308,8 +334,11 @@ int main(int argc, char** argv)
             DecodeAll(args[1]);
         else if (args.size() == 3 && args[0] == "folders")
             MakeFolders(args[1], std::stoul(args[2]));
+        else if (args.size() == 3 && args[0] == "map")
+            WriteMap(args[1], args[2]);
         else
-            Fail("usage: corpus DIR MIB FILES | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT");
+            Fail("usage: corpus DIR MIB FILES | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT"
+                 " | map PACK FILE");
     } catch (const std::exception& error) {
         Fail(error.what());
     }

@@ -4,7 +4,8 @@
 # on JOBS threads and with xz at the same LZMA settings on one thread, and
 # prints wall time and peak memory of each; then unpacks 100,000 tiny files
 # against tar -x of the same tree; last it reads a pack of a million folder
-# entries, whose peak memory shows what an entry costs.
+# entries, whose peak memory shows what an entry costs. The map stream of the
+# small files' pack is also decoded by xz alone: the floor for list.
 #
 #   pack-bench.sh [WORKDIR] [MIB] [FILES] [SMALL_FILES]
 #
@@ -101,6 +102,8 @@ for run in 1 2 3; do
 done
 measure "setup-pack list ($small files)" 0 "$tool" list "$work/small.pack"
 measure "setup-pack list (empty pack: start-up)" 0 "$tool" list "$work/empty.pack"
+"$helper" map "$work/small.pack" "$work/map.lzma"
+measure "xz -dc of the map stream alone" 0 xz -dc --format=lzma "$work/map.lzma"
 rm -rf "$work"/tar-* "$work"/out-* "$work/small"
 
 echo "== memory per entry"

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <sys/wait.h>
 #include <tuple>
 
@@ -82,6 +83,15 @@ TEST_F(ArchiveTest, RefusesFilesThatAreNotPacks)
     bomb.resize(16 << 20, 0);
     Bytes paddedBomb = test::Assemble(2, 0, {}, bomb);
     paddedBomb.resize(paddedBomb.size() + (64 << 10), 0);
+    // The map is decoded ahead of its parsing: a record refused early must
+    // stop the decoding of the megabyte behind it.
+    Bytes refusedEarly;
+    pack::PutLe32(refusedEarly, 2);
+    test::PutRecord(refusedEarly, 2, {"a.txt", "x"}, 0, 0);
+    std::fill(refusedEarly.begin() + 4 + 40, refusedEarly.begin() + 4 + 44, 0xFF);  // its name length
+    std::mt19937 random(7);
+    for (int i = 0; i < (1 << 20); ++i)
+        refusedEarly.push_back(static_cast<uint8_t>(random()));
     struct Case {
         const char* what;
         Bytes bytes;
@@ -95,6 +105,7 @@ TEST_F(ArchiveTest, RefusesFilesThatAreNotPacks)
         {"MapSize far beyond what the map could hold", test::Assemble(2, 0, {}, Bytes(4, 0), 0xFFFFFFF0)},
         {"Count with no records behind it", test::Assemble(2, 0, {}, countTooLarge)},
         {"map stream expanding beyond 1:1024, padded behind", paddedBomb},
+        {"a malformed first record before a megabyte of map", test::Assemble(2, 0, {}, refusedEarly)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -304,6 +304,30 @@ TEST(SetupPack, CreateRemovesItsPackWhenInterrupted)
     }
 }
 
+TEST(SetupPack, ListShowsEveryColumnInItsPlace)
+{
+    TempDir dir;
+    const std::string pack = dir / "p.pack";
+    test::PackEntry folder("Bin", "", true);
+    test::PackEntry file("Bin\\a.txt", "hello\n");
+    test::PackEntry earliest("zero.txt");
+    earliest.dateTime = 0;
+    test::PackEntry widest("wide.txt", "x");
+    widest.dateTime = 0xFFFFFFFF;  // every field at its largest, out of range or not
+    // Readers of solid packs ignore the stored offset and packed size, which
+    // list shows as stored (0x1234).
+    test::WriteFile(pack, test::BuildPack(2, true, {folder, file, earliest, widest}));
+    const Result listed = RunTool(dir, {"list", pack});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "Date-time                     Size         Packed CRC      Name\n"
+              "2025-04-11 12:00:00          <DIR>                         Bin\n"
+              "2025-04-11 12:00:00              6           4660 363A3020 Bin\\a.txt\n"
+              "1980-00-00 00:00:00              0           4660 00000000 zero.txt\n"
+              "2107-15-31 31:63:62              1           4660 8CDC1683 wide.txt\n"
+              "3 files, 1 directories, 7 bytes (solid)\n");
+}
+
 TEST(SetupPack, ListShowsControlCharactersEscaped)
 {
     TempDir dir;

@@ -19,6 +19,12 @@ std::string Printable(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
+    AppendPrintable(out, text);
+    return out;
+}
+
+void AppendPrintable(std::string& out, std::string_view text)
+{
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         // U+0080..U+009F are 0xC2 0x80..0x9F in UTF-8.
@@ -32,7 +38,6 @@ std::string Printable(std::string_view text)
             out += text[i];
         }
     }
-    return out;
 }
 
 } // namespace norva::setuppack

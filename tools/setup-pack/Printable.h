@@ -9,5 +9,7 @@ namespace norva::setuppack {
 // "\xNN" per byte, so that a name from a pack can neither drive a terminal
 // nor start a line of its own in a listing.
 std::string Printable(std::string_view text);
+// The same, appended to out.
+void AppendPrintable(std::string& out, std::string_view text);
 
 } // namespace norva::setuppack
