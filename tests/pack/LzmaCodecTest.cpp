@@ -3,6 +3,7 @@
 #include "pack/LzmaCompressor.h"
 #include "pack/LzmaDecompressor.h"
 #include "pack/LzmaErrors.h"
+#include "pack/LzmaMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,31 @@ TEST(LzmaDecompressor, AWindowAsLargeAsTheOutputDecodesAnyDictionary)
     std::string out(data.size(), '\0');
     decoder.DecompressInto(out.data(), out.size());
     EXPECT_EQ(out, data);
+}
+
+// Windows of 2 MiB and more come from the huge-page allocator.
+TEST(LzmaDecompressor, LargeWindowsDecodeAcrossTheirWholeSize)
+{
+    std::string pattern = SampleData(4096);
+    std::string data;
+    for (int i = 0; data.size() < (3 << 20) + 12345; ++i)
+        data += pattern + std::to_string(i);
+    const Bytes stream = test::Encode(data, 2);
+    EXPECT_EQ(Decode(stream, data.size()), data);
+}
+
+TEST(LzmaMemory, RefusesSizesThatOverflowAndServesSmallAndLarge)
+{
+    const lzma_allocator& allocator = *pack::LzmaAllocator();
+    EXPECT_EQ(allocator.alloc(allocator.opaque, SIZE_MAX / 2, 4), nullptr);
+    for (size_t size : {size_t{1}, size_t{4096}, (size_t{2} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        auto* memory = static_cast<uint8_t*>(allocator.alloc(allocator.opaque, 1, size));
+        ASSERT_NE(memory, nullptr);
+        memory[0] = 1;
+        memory[size - 1] = 2;
+        allocator.free(allocator.opaque, memory);
+    }
 }
 
 TEST(LzmaBufDecompressor, ExecuteRewindsTheSource)
