@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace norva {
 
@@ -45,6 +47,26 @@ void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
     job.WaitEnded();
 }
 
+// Installed files, closed on a worker a batch at a time: closing a file
+// written a moment ago is a system call of its own, and the calling thread,
+// which names every file, is the one that the others wait for.
+class ClosingFiles {
+public:
+    void Add(pack::NewFile file, pack::WorkerPool& pool)
+    {
+        batch_->push_back(std::move(file));
+        if (batch_->size() < kBatch)
+            return;
+        // A batch the pool drops unstarted is closed as it goes.
+        pool.Post([files = std::move(batch_)] { files->clear(); });
+        batch_ = std::make_shared<std::vector<pack::NewFile>>();
+    }
+
+private:
+    static constexpr size_t kBatch = 32;
+    std::shared_ptr<std::vector<pack::NewFile>> batch_ = std::make_shared<std::vector<pack::NewFile>>();
+};
+
 } // namespace
 
 int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs)
@@ -58,6 +80,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
 
     std::deque<Taken> taken;
     pack::WorkerPool pool(jobs, ahead);
+    ClosingFiles closing;
     const pack::StopJobsOnExit stopJobs(taken);
     int count = 0;
     const auto takeTurn = [&] {
@@ -67,6 +90,8 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
         if (next.job) {
             extracted = FinishDecodeJob(next.entry, *next.job, tree, withPaths);
             EndJob(*next.job, pool);
+            if (next.job->File().IsOpen())
+                closing.Add(std::move(next.job->File()), pool);
         } else {
             extracted = ExtractFileTo(next.entry, destDir, withPaths);
         }

@@ -71,7 +71,6 @@ bool NewFile::Install(TargetFolder& folder, const std::string& name, const std::
         return false;
     }
     temporary_.clear();
-    file_.Close();
     return true;
 }
 

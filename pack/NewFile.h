@@ -15,7 +15,8 @@ namespace norva::pack {
 // file at all, or the temporary name).
 // Threads: made and written on one thread, then installed or dropped on the
 // thread that owns the target tree (the hand-over is the caller's to
-// synchronise). The directory it was made in must outlive it.
+// synchronise); once installed it may go on any thread. The directory it was
+// made in must outlive it until then.
 class NewFile {
 public:
     NewFile() = default;
@@ -35,6 +36,8 @@ public:
     // link or a hard link included) is replaced in one step through
     // spareName, a free name of the folder. A folder on another file system
     // gets a copy. False when the file could not be placed; it is then gone.
+    // An installed file stays open until the object goes, which may be on
+    // another thread: closing is a system call the caller may not want to wait for.
     bool Install(TargetFolder& folder, const std::string& name, const std::string& spareName);
     // Removes the file (its temporary name, if it has one).
     void Drop();

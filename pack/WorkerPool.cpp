@@ -16,7 +16,8 @@ WorkerPool::~WorkerPool()
         closing_ = true;
         queue_.clear();
     }
-    changed_.notify_all();
+    posted_.notify_all();
+    taken_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
@@ -25,42 +26,45 @@ void WorkerPool::Post(std::function<void()> job)
 {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.size() < capacity_; });
+        taken_.wait(lock, [this] { return queue_.size() < capacity_; });
         queue_.push_back(std::move(job));
     }
-    changed_.notify_all();
+    posted_.notify_one();
 }
 
 bool WorkerPool::RunOne()
 {
-    std::function<void()> job;
-    {
-        const std::lock_guard lock(mutex_);
-        if (queue_.empty())
-            return false;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-    }
-    changed_.notify_all();
+    std::function<void()> job = Take(false);
+    if (!job)
+        return false;
     job();
     return true;
 }
 
+std::function<void()> WorkerPool::Take(bool wait)
+{
+    std::function<void()> job;
+    bool wasFull = false;
+    {
+        std::unique_lock lock(mutex_);
+        if (wait)
+            posted_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        if (closing_ || queue_.empty())
+            return job;
+        wasFull = queue_.size() >= capacity_;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    // Only the owner waits for room, and only on a full queue.
+    if (wasFull)
+        taken_.notify_one();
+    return job;
+}
+
 void WorkerPool::Work()
 {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (closing_)
-                return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        changed_.notify_all();
+    while (std::function<void()> job = Take(true))
         job();
-    }
 }
 
 } // namespace norva::pack

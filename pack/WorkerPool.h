@@ -30,10 +30,16 @@ public:
 
 private:
     void Work();
+    // The oldest waiting job; with wait, waits for one. Empty when none is
+    // there (without wait) or the pool closes.
+    std::function<void()> Take(bool wait);
 
     const size_t capacity_;
     std::mutex mutex_;
-    std::condition_variable changed_;  // a job posted or taken, or closing
+    // Two conditions, each woken for one waiter: a single one woken for all
+    // made every post wake every idle worker, all but one to sleep again.
+    std::condition_variable posted_;  // a job waits to start, or closing
+    std::condition_variable taken_;   // a job was taken off a full queue
     std::deque<std::function<void()>> queue_;  // guarded by mutex_
     bool closing_ = false;                     // guarded by mutex_
     std::vector<std::thread> threads_;

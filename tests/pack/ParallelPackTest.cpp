@@ -94,6 +94,12 @@ std::vector<Source> MixedFiles()
     return sources;
 }
 
+size_t OpenDescriptors()
+{
+    const fs::directory_iterator entries("/proc/self/fd");
+    return static_cast<size_t>(std::distance(fs::begin(entries), fs::end(entries)));
+}
+
 const Tree kTrees[] = {
     {"per-entry, level 3", false, 3, MixedFiles()},
     {"per-entry, level 1", false, 1, MixedFiles()},
@@ -151,7 +157,9 @@ TEST_F(ParallelPackTest, AnyNumberOfJobsGivesTheSamePackAndTree)
             const std::string pack = Create("p" + std::to_string(jobs) + ".pack", tree, items, jobs);
             const std::string out = dir_ / ("out" + std::to_string(jobs));
             TLZMAArchive archive(pack);
+            const size_t descriptors = OpenDescriptors();
             EXPECT_EQ(archive.ExtractFiles(out, "*.*", true, jobs), static_cast<int>(items.size()));
+            EXPECT_EQ(OpenDescriptors(), descriptors) << "every new file is closed when extraction returns";
             if (jobs == 1) {
                 referencePack = test::ReadFile(pack);
                 referenceTree = Snapshot(out);
@@ -271,7 +279,9 @@ TEST_F(ParallelPackTest, ACancelStopsAtTheSameEntryForAnyNumberOfJobs)
         TLZMAArchive extracted(whole);
         extracted.OnProgress = cancelAt("many\\n3.txt");
         const std::string out = dir_ / ("out" + std::to_string(jobs));
+        const size_t descriptors = OpenDescriptors();
         extracted.ExtractFiles(out, "*.*", true, jobs);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
         if (referenceTree.empty())
             referenceTree = Snapshot(out);
         EXPECT_EQ(Snapshot(out), referenceTree);
