@@ -16,6 +16,9 @@ void* Allocate(void* /*opaque*/, size_t count, size_t size)
     const size_t bytes = count * size;
     if (bytes < kHugePage)
         return std::malloc(bytes);
+    // Rounding up to whole huge pages must not wrap round to a small block.
+    if (bytes > SIZE_MAX - kHugePage)
+        return nullptr;
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = std::aligned_alloc(kHugePage, rounded);
     // Only advice: without huge pages the memory serves as it is.

@@ -250,6 +250,7 @@ TEST(LzmaMemory, RefusesSizesThatOverflowAndServesSmallAndLarge)
 {
     const lzma_allocator& allocator = *pack::LzmaAllocator();
     EXPECT_EQ(allocator.alloc(allocator.opaque, SIZE_MAX / 2, 4), nullptr);
+    EXPECT_EQ(allocator.alloc(allocator.opaque, 1, SIZE_MAX - 1), nullptr) << "rounded up past the end";
     for (size_t size : {size_t{1}, size_t{4096}, (size_t{2} << 20) + 1}) {
         SCOPED_TRACE(size);
         auto* memory = static_cast<uint8_t*>(allocator.alloc(allocator.opaque, 1, size));
