@@ -1,7 +1,6 @@
 #include "pack/DecodeJob.h"
 
 #include "pack/ContentBlocks.h"
-#include "pack/LzmaDecompressor.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -24,7 +23,7 @@ void DecodeJob::Publish(State state)
     changed_.notify_all();
 }
 
-void DecodeJob::Run() noexcept
+void DecodeJob::Run(TLZMADecompressor& decoder) noexcept
 {
     State end = State::Stopped;
     try {
@@ -32,7 +31,7 @@ void DecodeJob::Run() noexcept
             file_ = NewFile::Create(where_, entry_.Attributes, temporaryName_);
             if (file_.IsOpen()) {
                 Publish(State::Writing);
-                end = Decode();
+                end = Decode(decoder);
             } else {
                 end = State::CannotCreate;
             }
@@ -65,9 +64,9 @@ size_t DecodeJob::ReadPacked(void* buffer, size_t count)
     return count;
 }
 
-DecodeJob::State DecodeJob::Decode()
+DecodeJob::State DecodeJob::Decode(TLZMADecompressor& decoder)
 {
-    TLZMADecompressor decoder([this](void* buffer, size_t count) { return ReadPacked(buffer, count); }, entry_.Size);
+    decoder.StartStream([this](void* buffer, size_t count) { return ReadPacked(buffer, count); }, entry_.Size);
     ContentBlocks blocks(decoder, entry_.Size);
     while (blocks.Next()) {
         crc_ = blocks.Crc();

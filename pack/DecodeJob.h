@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pack/LzmaDecompressor.h"
 #include "pack/LzmaFileMap.h"
 #include "pack/NewFile.h"
 #include "platform/File.h"
@@ -43,7 +44,8 @@ public:
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
 
-    void Run() noexcept;
+    // decoder is the worker's own, set up again for this entry's stream.
+    void Run(TLZMADecompressor& decoder) noexcept;
 
     // A job that runs ends at its next block; one that has not started ends
     // at once when it does.
@@ -64,7 +66,7 @@ public:
     NewFile& File() { return file_; }
 
 private:
-    State Decode();
+    State Decode(TLZMADecompressor& decoder);
     size_t ReadPacked(void* buffer, size_t count);
     void Publish(State state);
 

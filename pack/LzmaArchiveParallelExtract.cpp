@@ -47,6 +47,45 @@ void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
     job.WaitEnded();
 }
 
+// Jobs posted to the pool together: a worker is woken, and sets up its
+// decoder, once for a run of small files rather than for each. A batch is
+// posted when it holds 8 jobs or 64 KiB of streams (a stream the job reads
+// itself is longer), and before the calling thread waits for one of its jobs.
+class JobBatch {
+public:
+    void Add(pack::DecodeJob* job, const TLZMAFileInfo& entry, pack::WorkerPool& pool)
+    {
+        jobs_.push_back(job);
+        packed_ += entry.PackedSize;
+        if (jobs_.size() >= kMaxJobs || packed_ >= kMaxPacked)
+            Post(pool);
+    }
+    // Posts the batch when it holds job, whose turn has come.
+    void PostHolding(const pack::DecodeJob* job, pack::WorkerPool& pool)
+    {
+        if (std::find(jobs_.begin(), jobs_.end(), job) != jobs_.end())
+            Post(pool);
+    }
+
+private:
+    static constexpr size_t kMaxJobs = 8;
+    static constexpr uint64_t kMaxPacked = pack::DecodeJob::kHandedOverStream;
+
+    void Post(pack::WorkerPool& pool)
+    {
+        pool.Post([jobs = std::move(jobs_)] {
+            TLZMADecompressor decoder;
+            for (pack::DecodeJob* job : jobs)
+                job->Run(decoder);
+        });
+        jobs_ = {};
+        packed_ = 0;
+    }
+
+    std::vector<pack::DecodeJob*> jobs_;
+    uint64_t packed_ = 0;
+};
+
 // Installed files, closed on a worker a batch at a time: closing a file
 // written a moment ago is a system call of its own, and the calling thread,
 // which names every file, is the one that the others wait for.
@@ -80,6 +119,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
 
     std::deque<Taken> taken;
     pack::WorkerPool pool(jobs, ahead);
+    JobBatch batch;
     ClosingFiles closing;
     const pack::StopJobsOnExit stopJobs(taken);
     int count = 0;
@@ -88,6 +128,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
         Taken& next = taken.front();
         bool extracted = false;
         if (next.job) {
+            batch.PostHolding(next.job.get(), pool);
             extracted = FinishDecodeJob(next.entry, *next.job, tree, withPaths);
             EndJob(*next.job, pool);
             if (next.job->File().IsOpen())
@@ -104,7 +145,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
             continue;
         Taken next{entry, MakeDecodeJob(entry, root)};
         if (next.job)
-            pool.Post([job = next.job.get()] { job->Run(); });
+            batch.Add(next.job.get(), *entry, pool);
         taken.push_back(std::move(next));
         while (taken.size() >= ahead && !cancelled_)
             takeTurn();

@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <lzma.h>
 #include <new>
@@ -32,8 +33,19 @@ TLZMADecompressor::~TLZMADecompressor() = default;
 
 void TLZMADecompressor::Restart()
 {
-    state_.reset();
+    started_ = false;
     endOfInput_ = false;
+    if (state_) {
+        state_->stream.next_in = nullptr;
+        state_->stream.avail_in = 0;
+    }
+}
+
+void TLZMADecompressor::StartStream(TLZMAReadProc readProc, uint64_t outputLimit)
+{
+    readProc_ = std::move(readProc);
+    outputLimit_ = outputLimit;
+    Restart();
 }
 
 void TLZMADecompressor::ReadStreamHeader()
@@ -61,14 +73,21 @@ void TLZMADecompressor::ReadStreamHeader()
     if (options.lc + options.lp > kMaxLcPlusLp)
         throw ECompressDataError(ldeSetupCorrupt);
     // A stream may declare a dictionary below liblzma's minimum (even 0);
-    // a larger window decodes such a stream just the same.
+    // a larger window decodes such a stream just the same. The output limit
+    // is rounded up to a power of two, so that a decoder used for stream
+    // after stream mostly keeps the window it has.
+    const uint64_t window = std::bit_ceil(std::min<uint64_t>(outputLimit_, kMaxDictionarySize));
     options.dict_size = static_cast<uint32_t>(
-        std::max<uint64_t>(std::min<uint64_t>(dictionarySize, outputLimit_), LZMA_DICT_SIZE_MIN));
+        std::max<uint64_t>(std::min<uint64_t>(dictionarySize, window), LZMA_DICT_SIZE_MIN));
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 
-    auto state = std::make_unique<State>();
-    state->stream.allocator = pack::LzmaAllocator();
-    switch (const lzma_ret ret = lzma_raw_decoder(&state->stream, filters)) {
+    if (!state_) {
+        state_ = std::make_unique<State>();
+        state_->stream.allocator = pack::LzmaAllocator();
+    }
+    // Set up again on the same stream, liblzma reuses its memory; a failed
+    // set-up leaves the stream ended, ready for another.
+    switch (const lzma_ret ret = lzma_raw_decoder(&state_->stream, filters)) {
     case LZMA_OK:
         break;
     case LZMA_MEM_ERROR:
@@ -81,7 +100,7 @@ void TLZMADecompressor::ReadStreamHeader()
     default:
         throw ECompressInternalError(Format("LzmaDecoderInit failed (%d)", static_cast<int>(ret)));
     }
-    state_ = std::move(state);
+    started_ = true;
 }
 
 bool TLZMADecompressor::FillInput()
@@ -100,7 +119,7 @@ bool TLZMADecompressor::FillInput()
 
 void TLZMADecompressor::DecompressInto(void* buffer, size_t count)
 {
-    if (!state_)
+    if (!started_)
         ReadStreamHeader();
     lzma_stream& stream = state_->stream;
     stream.next_out = static_cast<uint8_t*>(buffer);
@@ -129,7 +148,7 @@ void TLZMADecompressor::DecompressInto(void* buffer, size_t count)
 
 uint64_t TLZMADecompressor::BytesUsed() const
 {
-    return state_ ? kStreamHeaderSize + state_->stream.total_in : 0;
+    return started_ ? kStreamHeaderSize + state_->stream.total_in : 0;
 }
 
 TLzmaBufDecompressor::TLzmaBufDecompressor(const void* source, size_t sourceSize, void* dest, size_t destSize)

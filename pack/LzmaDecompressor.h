@@ -27,7 +27,7 @@ public:
     // window of that size serves whatever dictionary the header declares (no
     // match can reach further back than the output goes), so a small entry
     // costs a small window.
-    explicit TLZMADecompressor(TLZMAReadProc readProc, uint64_t outputLimit = UINT64_MAX);
+    explicit TLZMADecompressor(TLZMAReadProc readProc = {}, uint64_t outputLimit = UINT64_MAX);
     TLZMADecompressor(const TLZMADecompressor&) = delete;
     TLZMADecompressor& operator=(const TLZMADecompressor&) = delete;
     virtual ~TLZMADecompressor();
@@ -37,6 +37,10 @@ public:
     void DecompressInto(void* buffer, size_t count);
     // Compressed bytes the stream has used so far, its 5-byte header included.
     uint64_t BytesUsed() const;
+    // Ends the stream, so that the next call starts another from readProc.
+    // The decoder keeps what liblzma allocated, which a run of small
+    // streams would otherwise set up and free again at every one.
+    void StartStream(TLZMAReadProc readProc, uint64_t outputLimit);
 
 protected:
     // Forgets the decoder state, so that the next call starts a new stream.
@@ -50,6 +54,7 @@ private:
     TLZMAReadProc readProc_;
     uint64_t outputLimit_;
     bool endOfInput_ = false;
+    bool started_ = false;  // the stream's header was read
     std::unique_ptr<State> state_;
     // Not cleared when made: a pack of many small files makes one per entry.
     std::unique_ptr<uint8_t[]> input_;

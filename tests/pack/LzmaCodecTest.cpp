@@ -246,6 +246,46 @@ TEST(LzmaDecompressor, LargeWindowsDecodeAcrossTheirWholeSize)
     EXPECT_EQ(Decode(stream, data.size()), data);
 }
 
+// A worker decodes entry after entry with one decoder: each stream must start
+// afresh whatever the one before left (another window, a data error).
+TEST(LzmaDecompressor, OneDecoderServesStreamAfterStream)
+{
+    // Noise repeated after 100,000 bytes needs a window that reaches back so far.
+    std::string farMatches = SampleData(200000).substr(100000);
+    farMatches += farMatches;
+    const std::string small = SampleData(3000);
+    const std::string medium = SampleData(70000);
+    struct Step {
+        const char* what;
+        Bytes stream;
+        std::string data;  // empty: the stream is damaged
+    } steps[] = {
+        {"a small stream", test::Encode(small), small},
+        {"a window far larger than the last", test::Encode(farMatches, 4), farMatches},
+        {"a small window again", test::Encode(small, 2), small},
+        {"a damaged stream", WithHeader(93, 0x10000, Bytes(64, 0xFF)), ""},
+        {"a good stream after the data error", test::Encode(medium), medium},
+        {"a far window after a smaller one", test::Encode(farMatches, 4), farMatches},
+    };
+    TLZMADecompressor decoder;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const size_t size = step.data.empty() ? 100 : step.data.size();
+        size_t position = 0;
+        decoder.StartStream(ReaderOf(step.stream, &position), size);
+        EXPECT_EQ(decoder.BytesUsed(), 0u);
+        std::string out(size, '\0');
+        if (step.data.empty()) {
+            EXPECT_THROW(decoder.DecompressInto(out.data(), out.size()), ECompressDataError);
+            continue;
+        }
+        decoder.DecompressInto(out.data(), out.size());
+        EXPECT_EQ(out, step.data);
+        EXPECT_GT(decoder.BytesUsed(), 5u);
+        EXPECT_LE(decoder.BytesUsed(), step.stream.size()) << "counted from this stream's start";
+    }
+}
+
 TEST(LzmaMemory, RefusesSizesThatOverflowAndServesSmallAndLarge)
 {
     const lzma_allocator& allocator = *pack::LzmaAllocator();
