@@ -11,8 +11,17 @@
 //   map PACK FILE         writes the pack's map stream as an .lzma file (its
 //                         header with the decoded size added), so that xz can
 //                         time decoding the map alone: the floor for list
+//   files PACK DIR JOBS unnamed|named
+//                         makes the pack's files in DIR on JOBS threads with
+//                         their sizes (zeros) and times, nothing decoded and
+//                         nothing checked: unnamed, each is made without a
+//                         name in DIR and linked into its folder, as
+//                         extraction does; named, made by its name, as tar
+//                         does. The floor for extracting small files
 
+#include "pack/EntryName.h"
 #include "pack/LzmaArchive.h"
+#include "platform/File.h"
 
 #include <lzma.h>
 
@@ -22,7 +31,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -318,6 +329,57 @@ void MakeFolders(const std::string& packName, size_t count)
     archive.Close();
 }
 
+void MakeFiles(const std::string& packName, const std::string& root, unsigned jobs, bool unnamed)
+{
+    struct File {
+        const norva::platform::Directory* folder;
+        std::string name;
+        uint64_t size;
+        uint32_t dateTime;
+    };
+    TLZMAArchive archive(packName);
+    std::map<std::string, norva::platform::Directory> folders;
+    std::vector<File> files;
+    for (size_t i = 0; i < archive.FileMap().Count(); ++i) {
+        const TLZMAFileInfo* entry = archive.FileMap().Items(i);
+        if (entry->IsDirectory())
+            continue;
+        const std::vector<std::string> path = norva::pack::SplitEntryPath(entry->Name);
+        fs::path folder = root;
+        for (size_t j = 0; j + 1 < path.size(); ++j)
+            folder /= path[j];
+        auto [where, made] = folders.try_emplace(folder.string());
+        if (made) {
+            fs::create_directories(folder);
+            where->second = norva::platform::Directory::Open(folder.string());
+        }
+        files.push_back({&where->second, path.back(), entry->Size, entry->DateTime});
+    }
+    const norva::platform::Directory top = norva::platform::Directory::Open(root);
+    const std::vector<uint8_t> zeros(kBlock);
+    std::vector<std::thread> threads;
+    for (unsigned job = 0; job < jobs; ++job) {
+        threads.emplace_back([&, job] {
+            for (size_t i = job; i < files.size(); i += jobs) {
+                const File& file = files[i];
+                norva::platform::File made =
+                    unnamed ? top.CreateUnnamedFile(0x20) : file.folder->CreateFile(file.name, 0x20);
+                bool done = made.IsOpen();
+                for (uint64_t left = file.size; done && left > 0; left -= std::min<uint64_t>(left, kBlock))
+                    done = made.Write(zeros.data(), std::min<uint64_t>(left, kBlock)) > 0;
+                done = done && made.SetDosDateTime(file.dateTime);
+                if (done && unnamed)
+                    done = file.folder->Link(made, file.name) == norva::platform::Placed::Done;
+                if (!done)
+                    Fail("cannot make " + file.name);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::printf("%zu files made\n", files.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -336,9 +398,11 @@ int main(int argc, char** argv)
             MakeFolders(args[1], std::stoul(args[2]));
         else if (args.size() == 3 && args[0] == "map")
             WriteMap(args[1], args[2]);
+        else if (args.size() == 5 && args[0] == "files" && (args[4] == "unnamed" || args[4] == "named"))
+            MakeFiles(args[1], args[2], static_cast<unsigned>(std::stoul(args[3])), args[4] == "unnamed");
         else
             Fail("usage: corpus DIR MIB FILES | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT"
-                 " | map PACK FILE");
+                 " | map PACK FILE | files PACK DIR JOBS unnamed|named");
     } catch (const std::exception& error) {
         Fail(error.what());
     }

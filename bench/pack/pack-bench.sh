@@ -5,7 +5,10 @@
 # prints wall time and peak memory of each; then unpacks 100,000 tiny files
 # against tar -x of the same tree; last it reads a pack of a million folder
 # entries, whose peak memory shows what an entry costs. The map stream of the
-# small files' pack is also decoded by xz alone: the floor for list.
+# small files' pack is also decoded by xz alone: the floor for list; and the
+# small files are made with their sizes and times but nothing decoded, once
+# as extraction makes them (unnamed, then linked) and once by name as tar
+# does: the file system's floor for extracting them.
 #
 #   pack-bench.sh [WORKDIR] [MIB] [FILES] [SMALL_FILES]
 #
@@ -100,11 +103,15 @@ for run in 1 2 3; do
   measure "setup-pack extract --jobs 1 (run $run)" 0 \
     "$tool" extract "$work/small.pack" "$(mktemp -d "$work/out-XXXXXX")" --jobs 1
 done
+measure "files made unnamed + linked, $jobs threads" 0 \
+  "$helper" files "$work/small.pack" "$(mktemp -d "$work/floor-XXXXXX")" "$jobs" unnamed
+measure "files made by name, $jobs threads" 0 \
+  "$helper" files "$work/small.pack" "$(mktemp -d "$work/floor-XXXXXX")" "$jobs" named
 measure "setup-pack list ($small files)" 0 "$tool" list "$work/small.pack"
 measure "setup-pack list (empty pack: start-up)" 0 "$tool" list "$work/empty.pack"
 "$helper" map "$work/small.pack" "$work/map.lzma"
 measure "xz -dc of the map stream alone" 0 xz -dc --format=lzma "$work/map.lzma"
-rm -rf "$work"/tar-* "$work"/out-* "$work/small"
+rm -rf "$work"/tar-* "$work"/out-* "$work"/floor-* "$work/small"
 
 echo "== memory per entry"
 "$helper" folders "$work/folders.pack" 1000000
