@@ -8,9 +8,9 @@
 
 namespace norva::pack {
 
-DecodeJob::DecodeJob(const TLZMAFileInfo& entry, const platform::Directory& where, std::string temporaryName,
+DecodeJob::DecodeJob(const TLZMAFileInfo& entry, const platform::Directory& where, SpareName temporaryName,
                      const platform::File& pack, std::vector<uint8_t> packed)
-    : entry_(entry), where_(where), temporaryName_(std::move(temporaryName)), pack_(pack), packed_(std::move(packed))
+    : entry_(entry), where_(where), temporaryName_(temporaryName), pack_(pack), packed_(std::move(packed))
 {
 }
 

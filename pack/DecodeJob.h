@@ -39,7 +39,7 @@ public:
 
     // packed holds the entry's stream, or is empty when the job is to read
     // it from the pack.
-    DecodeJob(const TLZMAFileInfo& entry, const platform::Directory& where, std::string temporaryName,
+    DecodeJob(const TLZMAFileInfo& entry, const platform::Directory& where, SpareName temporaryName,
               const platform::File& pack, std::vector<uint8_t> packed);
     DecodeJob(const DecodeJob&) = delete;
     DecodeJob& operator=(const DecodeJob&) = delete;
@@ -72,7 +72,7 @@ private:
 
     const TLZMAFileInfo& entry_;
     const platform::Directory& where_;
-    const std::string temporaryName_;
+    const SpareName temporaryName_;
     const platform::File& pack_;
     std::vector<uint8_t> packed_;
     uint64_t delivered_ = 0;

@@ -381,9 +381,9 @@ bool TLZMAArchive::Install(const TLZMAFileInfo* entry, pack::NewFile& file, cons
     return true;
 }
 
-std::string TLZMAArchive::TemporaryName()
+pack::SpareName TLZMAArchive::TemporaryName()
 {
-    return Format("~%016llx.~~~", static_cast<unsigned long long>(temporaryNames_()));
+    return pack::SpareName(temporaryNames_());
 }
 
 bool TLZMAArchive::DecodeToNewFile(const TLZMAFileInfo* entry, pack::TargetFolder& folder, const std::string& name,

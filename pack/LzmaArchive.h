@@ -235,7 +235,7 @@ private:
     bool CheckDecoded(const TLZMAFileInfo* entry, uint32_t crc);
     // Gives the decoded file its name.
     bool Install(const TLZMAFileInfo* entry, pack::NewFile& file, const FileTarget& target);
-    std::string TemporaryName();
+    pack::SpareName TemporaryName();
     // Applies the folder fix-ups and lets the target trees go.
     void FinishTargets() noexcept;
 

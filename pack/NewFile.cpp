@@ -1,8 +1,15 @@
 #include "pack/NewFile.h"
 
+#include "platform/Format.h"
+
 #include <utility>
 
 namespace norva::pack {
+
+std::string SpareName::Text() const
+{
+    return Format("~%016llx.~~~", static_cast<unsigned long long>(number_));
+}
 
 NewFile::NewFile(NewFile&& other) noexcept
     : where_(std::exchange(other.where_, nullptr)), file_(std::move(other.file_)),
@@ -24,37 +31,39 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept
     return *this;
 }
 
-NewFile NewFile::Create(const platform::Directory& where, uint32_t attributes, const std::string& temporaryName)
+NewFile NewFile::Create(const platform::Directory& where, uint32_t attributes, SpareName temporaryName)
 {
     NewFile made;
     made.where_ = &where;
     made.attributes_ = attributes;
     made.file_ = where.CreateUnnamedFile(attributes);
     if (!made.file_.IsOpen()) {
-        made.file_ = where.CreateFile(temporaryName, attributes);
+        const std::string name = temporaryName.Text();
+        made.file_ = where.CreateFile(name, attributes);
         if (made.file_.IsOpen())
-            made.temporary_ = temporaryName;
+            made.temporary_ = name;
     }
     return made;
 }
 
-platform::Placed NewFile::Place(TargetFolder& folder, const std::string& name, const std::string& spareName)
+platform::Placed NewFile::Place(TargetFolder& folder, const std::string& name, SpareName spareName)
 {
     if (temporary_.empty()) {
         const platform::Placed linked = folder.Link(file_, name);
         if (linked != platform::Placed::NameTaken)
             return linked;
         // Only a rename replaces a taken name in one step, and it needs a name to start from.
-        const platform::Placed spare = folder.Handle().Link(file_, spareName);
-        if (spare != platform::Placed::Done)
-            return spare;
+        std::string spare = spareName.Text();
+        const platform::Placed placed = folder.Handle().Link(file_, spare);
+        if (placed != platform::Placed::Done)
+            return placed;
         where_ = &folder.Handle();
-        temporary_ = spareName;
+        temporary_ = std::move(spare);
     }
     return folder.MoveIn(*where_, temporary_, name, true);
 }
 
-bool NewFile::Install(TargetFolder& folder, const std::string& name, const std::string& spareName)
+bool NewFile::Install(TargetFolder& folder, const std::string& name, SpareName spareName)
 {
     if (!file_.IsOpen())
         return false;

@@ -8,6 +8,18 @@
 
 namespace norva::pack {
 
+// A temporary name drawn at random and written out only when it is used:
+// most files never need one (they are made without a name and the name
+// they get is free), and formatting one for every file showed in profiles.
+class SpareName {
+public:
+    explicit SpareName(uint64_t number) : number_(number) {}
+    std::string Text() const;
+
+private:
+    uint64_t number_;
+};
+
 // The file an entry is decoded into before it has its own name: a file
 // without any name where the file system makes such files, else one under a
 // temporary name in the directory where it was made. No real name holds it
@@ -26,7 +38,7 @@ public:
 
     // Not open when the directory takes no new file; temporaryName is used
     // only where files without a name cannot be made.
-    static NewFile Create(const platform::Directory& where, uint32_t attributes, const std::string& temporaryName);
+    static NewFile Create(const platform::Directory& where, uint32_t attributes, SpareName temporaryName);
 
     bool IsOpen() const { return file_.IsOpen(); }
     platform::File& File() { return file_; }
@@ -38,12 +50,12 @@ public:
     // gets a copy. False when the file could not be placed; it is then gone.
     // An installed file stays open until the object goes, which may be on
     // another thread: closing is a system call the caller may not want to wait for.
-    bool Install(TargetFolder& folder, const std::string& name, const std::string& spareName);
+    bool Install(TargetFolder& folder, const std::string& name, SpareName spareName);
     // Removes the file (its temporary name, if it has one).
     void Drop();
 
 private:
-    platform::Placed Place(TargetFolder& folder, const std::string& name, const std::string& spareName);
+    platform::Placed Place(TargetFolder& folder, const std::string& name, SpareName spareName);
 
     const platform::Directory* where_ = nullptr;
     platform::File file_;
