@@ -24,8 +24,7 @@ struct TLZMADecompressor::State {
 };
 
 TLZMADecompressor::TLZMADecompressor(TLZMAReadProc readProc, uint64_t outputLimit)
-    : readProc_(std::move(readProc)), outputLimit_(outputLimit),
-      input_(std::make_unique_for_overwrite<uint8_t[]>(kInputBufferSize))
+    : readProc_(std::move(readProc)), outputLimit_(outputLimit)
 {
 }
 
@@ -107,6 +106,8 @@ bool TLZMADecompressor::FillInput()
 {
     if (endOfInput_)
         return false;
+    if (!input_)
+        input_ = std::make_unique_for_overwrite<uint8_t[]>(kInputBufferSize);
     const size_t n = std::min(readProc_(input_.get(), kInputBufferSize), kInputBufferSize);
     if (n == 0) {
         endOfInput_ = true;

@@ -56,7 +56,9 @@ private:
     bool endOfInput_ = false;
     bool started_ = false;  // the stream's header was read
     std::unique_ptr<State> state_;
-    // Not cleared when made: a pack of many small files makes one per entry.
+    // Made when first filled, so that making a decoder cannot fail (a
+    // worker makes one before the jobs that report failures), and not
+    // cleared: a pack of many small files fills one per batch of entries.
     std::unique_ptr<uint8_t[]> input_;
 };
 
