@@ -30,8 +30,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,7 +331,7 @@ void MakeFolders(const std::string& packName, size_t count)
 
 void MakeFiles(const std::string& packName, const std::string& root, unsigned jobs, bool unnamed)
 {
-    struct File {
+    struct Planned {
         const norva::platform::Directory* folder;
         std::string name;
         uint64_t size;
@@ -339,7 +339,7 @@ void MakeFiles(const std::string& packName, const std::string& root, unsigned jo
     };
     TLZMAArchive archive(packName);
     std::map<std::string, norva::platform::Directory> folders;
-    std::vector<File> files;
+    std::vector<Planned> files;
     for (size_t i = 0; i < archive.FileMap().Count(); ++i) {
         const TLZMAFileInfo* entry = archive.FileMap().Items(i);
         if (entry->IsDirectory())
@@ -361,7 +361,7 @@ void MakeFiles(const std::string& packName, const std::string& root, unsigned jo
     for (unsigned job = 0; job < jobs; ++job) {
         threads.emplace_back([&, job] {
             for (size_t i = job; i < files.size(); i += jobs) {
-                const File& file = files[i];
+                const Planned& file = files[i];
                 norva::platform::File made =
                     unnamed ? top.CreateUnnamedFile(0x20) : file.folder->CreateFile(file.name, 0x20);
                 bool done = made.IsOpen();
