@@ -3,7 +3,7 @@
 # program in a real X window (run it under xvfb-run), driven by mouse clicks
 # and typed text from the Welcome page to the Finish page. Then it checks
 # what arrived on disk, that the product starts after "Готово", and keeps a
-# screenshot of every page in <build>/gallery/wizard-x11/.
+# screenshot of every page it stops at in <build>/gallery/wizard-x11/.
 #
 #   xvfb-run -a -s "-screen 0 1024x768x24" tests/x11/WizardWalk.sh <build dir>
 set -euo pipefail
@@ -80,8 +80,9 @@ type_into 246 96 "Иван Петров"
 shot 5-user-typed
 click "${forward[@]}"
 shot 6-ready
+# The demo's run is over before a screenshot could be taken, so the Progress
+# page is pictured by the offscreen run test (run-7-progress.png) instead.
 click "${forward[@]}"
-shot 7-progress
 
 # The remembered paths are the run's last step.
 for _ in $(seq 1 150); do
