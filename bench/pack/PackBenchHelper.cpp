@@ -13,11 +13,11 @@
 //                         time decoding the map alone: the floor for list
 //   files PACK DIR JOBS unnamed|named
 //                         makes the pack's files in DIR on JOBS threads with
-//                         their sizes (zeros) and times, nothing decoded and
-//                         nothing checked: unnamed, each is made without a
-//                         name in DIR and linked into its folder, as
-//                         extraction does; named, made by its name, as tar
-//                         does. The floor for extracting small files
+//                         their sizes (zeros), times and attributes, nothing
+//                         decoded and nothing checked: unnamed, each is made
+//                         without a name in DIR and linked into its folder,
+//                         as extraction does; named, made by its name, as
+//                         tar does. The floor for extracting small files
 
 #include "pack/EntryName.h"
 #include "pack/LzmaArchive.h"
@@ -336,6 +336,7 @@ void MakeFiles(const std::string& packName, const std::string& root, unsigned jo
         std::string name;
         uint64_t size;
         uint32_t dateTime;
+        uint32_t attributes;
     };
     TLZMAArchive archive(packName);
     std::map<std::string, norva::platform::Directory> folders;
@@ -353,7 +354,7 @@ void MakeFiles(const std::string& packName, const std::string& root, unsigned jo
             fs::create_directories(folder);
             where->second = norva::platform::Directory::Open(folder.string());
         }
-        files.push_back({&where->second, path.back(), entry->Size, entry->DateTime});
+        files.push_back({&where->second, path.back(), entry->Size, entry->DateTime, entry->Attributes});
     }
     const norva::platform::Directory top = norva::platform::Directory::Open(root);
     const std::vector<uint8_t> zeros(kBlock);
@@ -363,7 +364,7 @@ void MakeFiles(const std::string& packName, const std::string& root, unsigned jo
             for (size_t i = job; i < files.size(); i += jobs) {
                 const Planned& file = files[i];
                 norva::platform::File made =
-                    unnamed ? top.CreateUnnamedFile(0x20) : file.folder->CreateFile(file.name, 0x20);
+                    unnamed ? top.CreateUnnamedFile(file.attributes) : file.folder->CreateFile(file.name, file.attributes);
                 bool done = made.IsOpen();
                 for (uint64_t left = file.size; done && left > 0; left -= std::min<uint64_t>(left, kBlock))
                     done = made.Write(zeros.data(), std::min<uint64_t>(left, kBlock)) > 0;

@@ -6,9 +6,9 @@
 # against tar -x of the same tree; last it reads a pack of a million folder
 # entries, whose peak memory shows what an entry costs. The map stream of the
 # small files' pack is also decoded by xz alone: the floor for list; and the
-# small files are made with their sizes and times but nothing decoded, once
-# as extraction makes them (unnamed, then linked) and once by name as tar
-# does: the file system's floor for extracting them.
+# small files are made with their sizes, times and attributes but nothing
+# decoded, once as extraction makes them (unnamed, then linked) and once by
+# name as tar does: the file system's floor for extracting them.
 #
 #   pack-bench.sh [WORKDIR] [MIB] [FILES] [SMALL_FILES]
 #
