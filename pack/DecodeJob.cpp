@@ -16,10 +16,14 @@ DecodeJob::DecodeJob(const TLZMAFileInfo& entry, const platform::Directory& wher
 
 void DecodeJob::Publish(State state)
 {
-    // Notified under the lock: once the owner sees an end it may destroy the
-    // job, which must by then be done with its condition variable.
-    const std::lock_guard lock(mutex_);
-    state_ = state;
+    // Notified after the lock is let go, so that the woken owner does not
+    // run straight into it and sleep again; the worker that runs the job
+    // shares its ownership, so the job outlives this call whatever the
+    // owner does once it sees the end.
+    {
+        const std::lock_guard lock(mutex_);
+        state_ = state;
+    }
     changed_.notify_all();
 }
 
@@ -43,7 +47,7 @@ void DecodeJob::Run(TLZMADecompressor& decoder) noexcept
     if (end != State::Done)
         file_.Drop();
     packed_ = {};
-    Publish(end);  // the last touch of the job
+    Publish(end);
 }
 
 size_t DecodeJob::ReadPacked(void* buffer, size_t count)

@@ -20,8 +20,9 @@ namespace norva::pack {
 // with the entry's attributes and time while the owning thread goes on with
 // earlier entries. The owner later takes the entry's turn: it waits for the
 // job, judges the outcome (CRC, errors) and gives the file its name.
-// Threads: Run on one worker; everything else on the owning thread. The
-// entry, the directory and the pack file must outlive the job.
+// Threads: Run on one worker; everything else on the owning thread. Whoever
+// runs the job keeps a share of it until Run returns. The entry, the
+// directory and the pack file must outlive the job.
 class DecodeJob {
 public:
     enum class State {

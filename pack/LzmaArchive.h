@@ -211,7 +211,7 @@ private:
     static std::vector<std::string> TargetPath(const TLZMAFileInfo* entry, bool withPaths);
     // A job that decodes the entry into a new file in `where`, or none when
     // the entry is left to the calling thread.
-    std::unique_ptr<pack::DecodeJob> MakeDecodeJob(const TLZMAFileInfo* entry, const platform::Directory* where);
+    std::shared_ptr<pack::DecodeJob> MakeDecodeJob(const TLZMAFileInfo* entry, const platform::Directory* where);
     // The entry's turn once its job ran: the one-job checks and reports
     // around what the job decoded.
     bool FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree, bool withPaths);

@@ -24,15 +24,17 @@ namespace norva {
 namespace {
 
 // Entries taken ahead of the one whose turn it is, per job: enough to keep
-// every worker busy while the calling thread names files. Each holds an open
-// file once decoded and at most a small stream, so the count is bounded too.
-constexpr size_t kAheadPerJob = 16;
+// every worker busy while the calling thread names files, and the calling
+// thread busy while a worker is held up (a window of 16 made one of them
+// sleep every dozen small files). Each holds an open file once decoded and at
+// most a small stream, so the count is bounded too.
+constexpr size_t kAheadPerJob = 64;
 constexpr size_t kMaxAhead = 256;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 struct Taken {
     const TLZMAFileInfo* entry;
-    std::unique_ptr<pack::DecodeJob> job;  // none: the entry's turn does it all
+    std::shared_ptr<pack::DecodeJob> job;  // none: the entry's turn does it all
 };
 
 // Stops the job and waits for its end, so that it can be let go: a worker
@@ -53,9 +55,9 @@ void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
 // itself is longer), and before the calling thread waits for one of its jobs.
 class JobBatch {
 public:
-    void Add(pack::DecodeJob* job, const TLZMAFileInfo& entry, pack::WorkerPool& pool)
+    void Add(std::shared_ptr<pack::DecodeJob> job, const TLZMAFileInfo& entry, pack::WorkerPool& pool)
     {
-        jobs_.push_back(job);
+        jobs_.push_back(std::move(job));
         packed_ += entry.PackedSize;
         if (jobs_.size() >= kMaxJobs || packed_ >= kMaxPacked)
             Post(pool);
@@ -63,7 +65,7 @@ public:
     // Posts the batch when it holds job, whose turn has come.
     void PostHolding(const pack::DecodeJob* job, pack::WorkerPool& pool)
     {
-        if (std::find(jobs_.begin(), jobs_.end(), job) != jobs_.end())
+        if (std::any_of(jobs_.begin(), jobs_.end(), [job](const auto& held) { return held.get() == job; }))
             Post(pool);
     }
 
@@ -75,14 +77,14 @@ private:
     {
         pool.Post([jobs = std::move(jobs_)] {
             TLZMADecompressor decoder;
-            for (pack::DecodeJob* job : jobs)
+            for (const std::shared_ptr<pack::DecodeJob>& job : jobs)
                 job->Run(decoder);
         });
         jobs_ = {};
         packed_ = 0;
     }
 
-    std::vector<pack::DecodeJob*> jobs_;
+    std::vector<std::shared_ptr<pack::DecodeJob>> jobs_;
     uint64_t packed_ = 0;
 };
 
@@ -145,7 +147,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
             continue;
         Taken next{entry, MakeDecodeJob(entry, root)};
         if (next.job)
-            batch.Add(next.job.get(), *entry, pool);
+            batch.Add(next.job, *entry, pool);
         taken.push_back(std::move(next));
         while (taken.size() >= ahead && !cancelled_)
             takeTurn();
@@ -155,7 +157,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
     return count;
 }
 
-std::unique_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo* entry,
+std::shared_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo* entry,
                                                              const platform::Directory* where)
 {
     // Folders, empty files and refused names cost their turn no decoding.
@@ -170,7 +172,7 @@ std::unique_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo
         // failure again and reports it in its turn.
         packed.resize(n > 0 ? static_cast<size_t>(n) : 0);
     }
-    return std::make_unique<pack::DecodeJob>(*entry, *where, TemporaryName(), file_, std::move(packed));
+    return std::make_shared<pack::DecodeJob>(*entry, *where, TemporaryName(), file_, std::move(packed));
 }
 
 bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree,

@@ -94,6 +94,21 @@ std::vector<Source> MixedFiles()
     return sources;
 }
 
+// More small files than extraction takes ahead of the one whose turn it is
+// with any number of jobs, so that turns are taken while entries are still
+// being handed out, as in a real release.
+std::vector<Source> ManySmallFiles()
+{
+    std::vector<Source> sources;
+    for (int folder = 0; folder < 3; ++folder) {
+        const std::string name = "part" + std::to_string(folder);
+        sources.push_back({name, "", true});
+        for (int i = 0; i < 200; ++i)
+            sources.push_back({name + "\\f" + std::to_string(i), Text(static_cast<size_t>(i % 13 * 31), 6)});
+    }
+    return sources;
+}
+
 size_t OpenDescriptors()
 {
     const fs::directory_iterator entries("/proc/self/fd");
@@ -105,6 +120,7 @@ const Tree kTrees[] = {
     {"per-entry, level 1", false, 1, MixedFiles()},
     {"per-entry, level 4", false, 4, MixedFiles()},
     {"per-entry, large files", false, 1, LargeFiles()},
+    {"per-entry, more small files than the window", false, 1, ManySmallFiles()},
     {"solid, level 3", true, 3, MixedFiles()},
     {"only an empty file", false, 3, {{"empty", ""}}},
 };
