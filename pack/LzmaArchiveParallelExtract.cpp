@@ -13,6 +13,7 @@
 #include "pack/EntryName.h"
 #include "pack/WorkerPool.h"
 #include "platform/Format.h"
+#include "platform/OpenFiles.h"
 
 #include <algorithm>
 #include <deque>
@@ -30,6 +31,9 @@ namespace {
 // most a small stream, so the count is bounded too.
 constexpr size_t kAheadPerJob = 64;
 constexpr size_t kMaxAhead = 256;
+// Open files kept out of the window: the process's own (the pack, folders,
+// the caller's) and files handed to a worker to be closed.
+constexpr size_t kFilesOutsideWindow = 128;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 struct Taken {
@@ -108,16 +112,29 @@ private:
     std::shared_ptr<std::vector<pack::NewFile>> batch_ = std::make_shared<std::vector<pack::NewFile>>();
 };
 
+// The entries to take ahead for jobs workers; 0 when too few files may be
+// open for them to wait for their turns. Each may cost two open files: one
+// waiting for its name, then one waiting to be closed.
+size_t Window(unsigned jobs)
+{
+    const size_t limit = platform::OpenFileLimit();
+    const size_t files = limit > kFilesOutsideWindow ? (limit - kFilesOutsideWindow) / 2 : 0;
+    const size_t window = std::min({kMaxAhead, kAheadPerJob * jobs, files});
+    return window >= jobs ? window : 0;
+}
+
 } // namespace
 
 int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs)
 {
+    const size_t ahead = Window(jobs);
+    if (ahead == 0)
+        return ExtractInOrder(destDir, mask, withPaths);
     pack::TargetTree& tree = TreeFor(RootOf(destDir));
     // New files are made in the root, so that folders below it are still
     // made in map order; a root that cannot be opened leaves every entry to
     // its turn, which reports it.
     const platform::Directory* root = tree.RootHandle(true);
-    const size_t ahead = std::min(kMaxAhead, kAheadPerJob * jobs);
 
     std::deque<Taken> taken;
     pack::WorkerPool pool(jobs, ahead);

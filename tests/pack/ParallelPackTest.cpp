@@ -4,6 +4,7 @@
 
 #include "PackBuilder.h"
 #include "tests/support/Noise.h"
+#include "tests/support/SoftLimit.h"
 #include "tests/support/TempDir.h"
 
 #include "pack/ArchiveMessages.h"
@@ -191,6 +192,31 @@ TEST_F(ParallelPackTest, AnyNumberOfJobsGivesTheSamePackAndTree)
             fs::remove(dir_ / ("p" + std::to_string(jobs) + ".pack"));
             fs::remove_all(dir_ / ("out" + std::to_string(jobs)));
         }
+    }
+}
+
+// A process allowed few open files gets a narrower window, or extraction on
+// one thread, rather than files that cannot be made.
+TEST_F(ParallelPackTest, FewOpenFilesStillExtractEverything)
+{
+    const Tree tree{"many small files", false, 1, ManySmallFiles()};
+    const std::vector<TPackItem> items = Items(tree.sources);
+    const std::string pack = Create("p.pack", tree, items, 1);
+    TLZMAArchive archive(pack);
+    archive.ExtractFiles(dir_ / "reference", "*.*", true, 1);
+    const auto reference = Snapshot(dir_ / "reference");
+    struct Case {
+        rlim_t openFiles;
+        unsigned jobs;
+    };
+    for (const Case c : {Case{200, 4}, Case{100, 4}, Case{40, 2}}) {
+        SCOPED_TRACE(std::to_string(c.openFiles) + " open files, " + std::to_string(c.jobs) + " jobs");
+        const std::string out = dir_ / ("out" + std::to_string(c.openFiles));
+        {
+            const test::SoftLimit limit(RLIMIT_NOFILE, c.openFiles);
+            EXPECT_EQ(archive.ExtractFiles(out, "*.*", true, c.jobs), static_cast<int>(items.size()));
+        }
+        EXPECT_EQ(Snapshot(out), reference);
     }
 }
 

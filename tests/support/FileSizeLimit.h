@@ -1,8 +1,8 @@
 #pragma once
 
+#include "tests/support/SoftLimit.h"
+
 #include <csignal>
-#include <stdexcept>
-#include <sys/resource.h>
 
 namespace norva::test {
 
@@ -11,27 +11,16 @@ namespace norva::test {
 // an error instead, as on a full volume. Both are restored at scope end.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit FileSizeLimit(rlim_t bytes) : savedHandler_(std::signal(SIGXFSZ, SIG_IGN)), limit_(RLIMIT_FSIZE, bytes)
     {
-        if (getrlimit(RLIMIT_FSIZE, &saved_) != 0)
-            throw std::runtime_error("getrlimit failed");
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
-            throw std::runtime_error("setrlimit failed");
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
+    ~FileSizeLimit() { std::signal(SIGXFSZ, savedHandler_); }
 
 private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = SIG_DFL;
+    void (*savedHandler_)(int);
+    SoftLimit limit_;  // restored before the handler
 };
 
 } // namespace norva::test
