@@ -31,8 +31,8 @@ namespace {
 // most a small stream, so the count is bounded too.
 constexpr size_t kAheadPerJob = 64;
 constexpr size_t kMaxAhead = 256;
-// Open files kept out of the window: the process's own (the pack, folders,
-// the caller's) and files handed to a worker to be closed.
+// Open files left outside the window: the process's own (the pack, folders,
+// the caller's) and the batches of named files being closed.
 constexpr size_t kFilesOutsideWindow = 128;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
@@ -113,8 +113,9 @@ private:
 };
 
 // The entries to take ahead for jobs workers; 0 when too few files may be
-// open for them to wait for their turns. Each may cost two open files: one
-// waiting for its name, then one waiting to be closed.
+// open for them to wait for their turns. Open files run up to twice the
+// window: the files waiting for their names, and as many named ones that
+// wait to be closed while the workers catch up.
 size_t Window(unsigned jobs)
 {
     const size_t limit = platform::OpenFileLimit();
