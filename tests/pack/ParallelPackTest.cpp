@@ -209,7 +209,8 @@ TEST_F(ParallelPackTest, FewOpenFilesStillExtractEverything)
         rlim_t openFiles;
         unsigned jobs;
     };
-    for (const Case c : {Case{200, 4}, Case{100, 4}, Case{40, 2}}) {
+    // Windows of 36 and of 6 entries (under one batch), then one thread.
+    for (const Case c : {Case{200, 4}, Case{140, 4}, Case{40, 2}}) {
         SCOPED_TRACE(std::to_string(c.openFiles) + " open files, " + std::to_string(c.jobs) + " jobs");
         const std::string out = dir_ / ("out" + std::to_string(c.openFiles));
         {

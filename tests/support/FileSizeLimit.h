@@ -3,6 +3,7 @@
 #include "tests/support/SoftLimit.h"
 
 #include <csignal>
+#include <optional>
 
 namespace norva::test {
 
@@ -11,16 +12,23 @@ namespace norva::test {
 // an error instead, as on a full volume. Both are restored at scope end.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) : savedHandler_(std::signal(SIGXFSZ, SIG_IGN)), limit_(RLIMIT_FSIZE, bytes)
+    explicit FileSizeLimit(rlim_t bytes) : savedHandler_(std::signal(SIGXFSZ, SIG_IGN))
     {
+        limit_.emplace(RLIMIT_FSIZE, bytes);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() { std::signal(SIGXFSZ, savedHandler_); }
+    ~FileSizeLimit()
+    {
+        // The limit goes first, so that no write meets it with the signal
+        // handled again.
+        limit_.reset();
+        std::signal(SIGXFSZ, savedHandler_);
+    }
 
 private:
     void (*savedHandler_)(int);
-    SoftLimit limit_;  // restored before the handler
+    std::optional<SoftLimit> limit_;
 };
 
 } // namespace norva::test
