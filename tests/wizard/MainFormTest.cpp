@@ -12,6 +12,7 @@
 #include "wizard/pages/FinishPage.h"
 #include "wizard/pages/IconsPage.h"
 #include "wizard/pages/PathsPage.h"
+#include "wizard/pages/ReadMePage.h"
 #include "wizard/pages/ReadyPage.h"
 #include "wizard/pages/TypePage.h"
 #include "wizard/pages/UserPage.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <memory>
@@ -123,6 +127,25 @@ private slots:
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].text, QStringLiteral("Уточните, пожалуйста, вариант установки Зет."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    }
+
+    void theReadMeShowsEveryLineWrappedToTheMemo()
+    {
+        const QString longLine = QStringLiteral("Общая часть ставится в общий каталог, например на сетевой диск: в ней "
+                                                "лежат справочники и документация, общие для всех рабочих мест.");
+        Wizard wizard;
+        wizard.machine.WriteReadMe("Строка один.\r\n" + longLine.toStdString() + "\nПосле LF.\rПосле CR.\r\n");
+        wizard.Forward();
+        QCOMPARE(wizard.form->CurrentPage(), wpReadMe);
+        QPlainTextEdit* memo = wizard.form->ReadMePage->ReadMeMemo;
+        QCOMPARE(memo->toPlainText(),
+                 QStringLiteral("Строка один.\n") + longLine + QStringLiteral("\nПосле LF.\nПосле CR.\n"));
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.form.get()));
+        // The long line goes on in the lines below, not beyond the right edge.
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(memo->document()->findBlockByNumber(1).layout()->lineCount() > 1);
+        QCOMPARE(memo->document()->findBlockByNumber(0).layout()->lineCount(), 1);
+        Shoot(*wizard.form, QStringLiteral("readme-wrapped"));
     }
 
     void refusalsKeepThePageAndBackKeepsWhatWasTyped()

@@ -18,8 +18,12 @@ TReadMePage::TReadMePage(QWidget* parent)
     ReadMeMemo->setObjectName(QStringLiteral("ReadMeMemo"));
     ReadMeMemo->setGeometry(10, Top() + 8, kWidth - 20, kHeight - Top() - 16);
     ReadMeMemo->setReadOnly(true);
-    ReadMeMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Read-me files are written for a memo that wraps its lines: one that
+    // scrolled sideways would cut every long line at the edge.
+    ReadMeMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ReadMeMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ReadMeMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ReadMeMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont font(QStringLiteral("Courier New Cyr"));
     font.setPixelSize(12);
     ReadMeMemo->setFont(font);
