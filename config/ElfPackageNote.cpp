@@ -14,6 +14,9 @@ constexpr uint32_t kPackageNoteType = 0xcafe1a7e;
 // Bounds for what a sound file holds, so that a forged header cannot make
 // the reader take much memory.
 constexpr uint64_t kMaxNamesTable = 1 << 20;
+// 65,535 sections of 64 bytes, the most a file without extended section
+// numbering holds; a large sparse file could otherwise claim gigabytes.
+constexpr uint64_t kMaxSectionTable = 1 << 22;
 constexpr uint64_t kMaxNoteSection = 1 << 16;
 
 class ElfFile {
@@ -135,7 +138,7 @@ std::string ReadElfPackageVersion(const std::string& fileName)
     const uint64_t entrySize = header.At(wide ? 0x3A : 0x2E, 2);
     const uint64_t count = header.At(wide ? 0x3C : 0x30, 2);
     const uint64_t namesIndex = header.At(wide ? 0x3E : 0x32, 2);
-    if (entrySize < (wide ? 0x40u : 0x28u) || namesIndex >= count)
+    if (entrySize < (wide ? 0x40u : 0x28u) || namesIndex >= count || entrySize * count > kMaxSectionTable)
         return {};
     const auto table = file.Read(tableOffset, entrySize * count);
     if (!table)

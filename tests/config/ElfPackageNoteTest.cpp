@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -19,6 +21,20 @@ void Put(std::string& bytes, size_t at, uint64_t value, size_t width)
 {
     for (size_t i = 0; i < width; ++i)
         bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// What this process has read from files so far, as the kernel counts it.
+uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    ADD_FAILURE() << "no read count in /proc/self/io";
+    return 0;
 }
 
 TEST(ElfPackageNoteTest, ReadsTheVersionOfALinuxProgram)
@@ -72,6 +88,19 @@ TEST(ElfPackageNoteTest, DamagedFilesNeverReadOutsideThemselves)
         std::string bytes = sample;
         Put(bytes, f.at, f.value, f.width);
         EXPECT_EQ(ReadElfPackageVersion(dir.Write("forged", bytes)), "");
+    }
+    // A sparse file holds whatever a forged section table claims, but only
+    // as much as a real table can take is read.
+    {
+        std::string bytes = sample;
+        Put(bytes, 0x28, 0, 8);
+        Put(bytes, 0x3A, 0x1000, 2);
+        Put(bytes, 0x3C, 0x4000, 2);
+        const std::string sparse = dir.Write("sparse", bytes);
+        ASSERT_EQ(::truncate(sparse.c_str(), 80 << 20), 0);
+        const uint64_t before = BytesReadSoFar();
+        EXPECT_EQ(ReadElfPackageVersion(sparse), "");
+        EXPECT_LT(BytesReadSoFar() - before, uint64_t{1} << 20);
     }
     // Every cut loses the section table, which lies at the end.
     for (size_t length = 0; length < sample.size(); length += 331) {
