@@ -1,10 +1,11 @@
-// Reads arbitrary bytes as the text files a setup is given: an answer file
-// and any initialisation file, which is then changed and written back. A
-// refusal of the answer file is expected; anything else escaping, a crash or
-// a sanitizer report is a finding.
+// Reads arbitrary bytes as the text files a setup is given: an answer file,
+// a database-map template and any initialisation file, which is then changed
+// and written back. A refusal of the answer file is expected; anything else
+// escaping, a crash or a sanitizer report is a finding.
 
 #include "config/IniDocument.h"
 #include "install/unattended/AnswerFile.h"
+#include "registry/TemplateText.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         norva::ParseAnswers(bytes);
     } catch (const norva::EAnswerFileError&) {
     }
+
+    norva::ParseTemplate(bytes);
 
     norva::IniDocument document = norva::IniDocument::Parse(bytes);
     for (const std::string& section : document.Sections()) {
