@@ -1,7 +1,9 @@
 #include "config/ElfPackageNote.h"
 
+#include "platform/File.h"
+
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,12 +21,14 @@ constexpr uint64_t kMaxNamesTable = 1 << 20;
 constexpr uint64_t kMaxSectionTable = 1 << 22;
 constexpr uint64_t kMaxNoteSection = 1 << 16;
 
+// Only a plain file is read: a FIFO or a device under a program's name must
+// not make the reader wait or read without end.
 class ElfFile {
 public:
-    explicit ElfFile(const std::string& fileName) : in_(fileName, std::ios::binary)
+    explicit ElfFile(const std::string& fileName) : file_(platform::File::Open(fileName, platform::OpenMode::Read))
     {
-        in_.seekg(0, std::ios::end);
-        size_ = in_ ? static_cast<uint64_t>(in_.tellg()) : 0;
+        if (file_.IsOpen() && file_.IsRegular())
+            size_ = static_cast<uint64_t>(std::max<int64_t>(file_.Size(), 0));
     }
 
     // The bytes at [offset, offset + count), or nothing when they are not all in the file.
@@ -33,14 +37,13 @@ public:
         if (offset > size_ || count > size_ - offset)
             return std::nullopt;
         std::string bytes(count, '\0');
-        in_.seekg(static_cast<std::streamoff>(offset));
-        if (!in_.read(bytes.data(), static_cast<std::streamsize>(count)))
+        if (file_.ReadAt(bytes.data(), bytes.size(), static_cast<int64_t>(offset)) != static_cast<int64_t>(count))
             return std::nullopt;
         return bytes;
     }
 
 private:
-    std::ifstream in_;
+    platform::File file_;
     uint64_t size_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norva {
@@ -51,7 +52,10 @@ TEST(ElfPackageNoteTest, ProgramsWithoutTheNoteAndOtherFilesHaveNoVersion)
         dir.Write("text.txt", "just text"),
         dir.Write("short-elf", "\x7f" "ELF"),
         dir / "missing",
+        // A FIFO has no writer here: a reader that waited for one would hang.
+        dir / "fifo",
     };
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const std::string& file : cases) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ReadElfPackageVersion(file), "");
