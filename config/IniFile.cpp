@@ -3,10 +3,10 @@
 #include "config/Cp1251.h"
 #include "config/TextUtils.h"
 #include "platform/AtomicFile.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
-#include <fstream>
-#include <iterator>
 #include <unicode/unistr.h>
 
 namespace norva {
@@ -32,12 +32,6 @@ std::string DecodeFileText(const std::string& bytes)
     return Cp1251ToUtf8(bytes);
 }
 
-std::string ReadBytes(const std::string& fileName)
-{
-    std::ifstream in(fileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 size_t CharacterCount(const std::string& text)
 {
     size_t count = 0;
@@ -61,9 +55,15 @@ std::string FirstCharacters(const std::string& text, size_t characters)
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName))
 {
-    const std::string bytes = ReadBytes(fileName_);
+    // Anything but a plain file under the name (a FIFO, a device) reads as
+    // a missing file rather than hanging or flooding the reader.
+    const std::string bytes = platform::ReadPlainFile(fileName_).value_or(std::string());
     document_ = IniDocument::Parse(DecodeFileText(bytes));
-    fileInStep_ = !bytes.empty() && Utf8ToCp1251(document_.Text()) == bytes;
+    // Appending goes to whatever the name leads to, so a file reached through
+    // a link is written whole the first time: its new copy replaces the link
+    // and the file it led to stays as it was.
+    fileInStep_ = !bytes.empty() && Utf8ToCp1251(document_.Text()) == bytes
+                  && platform::LinkTarget(fileName_) == fileName_;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,

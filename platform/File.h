@@ -11,6 +11,7 @@ namespace norva::platform {
 enum class OpenMode {
     Read,                // existing file, read only; never blocks on a FIFO or device
     ReadExclusive,       // the same, failing while another opener holds it exclusively
+    ReadStream,          // existing file, pipe or device, read only; waits for data as a pipe's reader does
     ReadWrite,           // existing file, shared with other openers
     CreateTruncate,      // create or empty, write access
     CreateNew,           // create, fail if the name exists
@@ -69,6 +70,12 @@ private:
     explicit File(int fd) : fd_(fd) {}
     int fd_ = -1;
 };
+
+// The whole content of a plain file, read to its end; nothing when the name
+// cannot be opened or is no plain file (a FIFO would wait for a writer, a
+// device such as /dev/zero may never end), or a read fails. A link to a plain
+// file is followed. Memory follows the bytes that really arrive.
+std::optional<std::string> ReadPlainFile(const std::string& path);
 
 // What a name in a directory is, seen without following a link.
 enum class EntryKind { Missing, File, Directory, Link, Other };

@@ -26,21 +26,14 @@ using platform::OpenMode;
 // Flushes still running when the registry goes get this long to finish.
 constexpr std::chrono::milliseconds kFlushWait {3000};
 
+// A registry file, or a template, that is no plain file (a FIFO, a device
+// such as /dev/zero) would hang or flood the reader: it cannot be opened.
 std::string ReadWholeFile(const std::string& path)
 {
-    File file = File::Open(path, OpenMode::Read);
-    if (!file.IsOpen())
+    std::optional<std::string> bytes = platform::ReadPlainFile(path);
+    if (!bytes)
         throw EFOpenError(Format(kCannotOpenFile, path.c_str()));
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const int64_t n = file.Read(buffer, sizeof buffer);
-        if (n < 0)
-            throw EReadError(kStreamReadError);
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
+    return std::move(*bytes);
 }
 
 void CreateEmptyFile(const std::string& path)

@@ -219,7 +219,9 @@ TAnswers ReadAnswerFile(const std::string& fileName)
 {
     if (!platform::PathExists(fileName))
         throw EAnswerFileError(Format(kFileMissing, fileName.c_str()));
-    platform::File file = platform::File::Open(fileName, platform::OpenMode::Read);
+    // Answers may come through a pipe (setup -s <(make-answers)), whose
+    // reader waits for them; what is read is bounded all the same.
+    platform::File file = platform::File::Open(fileName, platform::OpenMode::ReadStream);
     std::string bytes(kMaxFileBytes + 1, '\0');
     const int64_t read = file.IsOpen() ? file.Read(bytes.data(), bytes.size()) : -1;
     if (read < 0)

@@ -61,7 +61,9 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
 
 bool AppendFileContents(const std::string& path, std::string_view bytes)
 {
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Never through a link, which could lead anywhere, and never waiting for
+    // the reader of a FIFO.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat existing {};

@@ -69,6 +69,7 @@ File File::Open(const std::string& path, OpenMode mode)
     // Without O_NONBLOCK a FIFO would wait for a writer forever.
     case OpenMode::Read:
     case OpenMode::ReadExclusive: flags |= O_RDONLY | O_NONBLOCK; break;
+    case OpenMode::ReadStream: flags |= O_RDONLY; break;
     case OpenMode::ReadWrite: flags |= O_RDWR; break;
     case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;

@@ -4,6 +4,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace norva {
 namespace {
@@ -87,6 +89,34 @@ TEST(IniFileTest, MissingFileReadsAsEmpty)
     const TIniFile ini(dir / "none.ini");
     EXPECT_EQ(ini.ReadString("A", "k", "d"), "d");
     EXPECT_TRUE(ini.ReadSection("A").empty());
+}
+
+TEST(IniFileTest, AnythingButAPlainFileReadsAsEmpty)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ini");
+    for (const char* name : {"fifo.ini", "zero.ini"}) {
+        const TIniFile ini(dir / name);
+        EXPECT_TRUE(ini.ReadSections().empty()) << name;
+    }
+}
+
+// A link planted under an ini file's name, leading to a file elsewhere: the
+// values are read through it, but a write never reaches that file.
+TEST(IniFileTest, AWriteReplacesALinkInsteadOfAppendingThroughIt)
+{
+    TempDir dir;
+    const std::string outside = dir.Write("outside.ini", "[A]\r\nk=1\r\n");
+    const std::string link = dir / "a.ini";
+    std::filesystem::create_symlink(outside, link);
+    TIniFile ini(link);
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "1");
+    ini.WriteString("A", "n", "2");
+    ini.WriteString("A", "m", "3");
+    EXPECT_EQ(TempDir::Read(outside), "[A]\r\nk=1\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempDir::Read(link), "[A]\r\nk=1\r\nn=2\r\nm=3\r\n");
 }
 
 TEST(IniFileTest, KeyListInFileOrderWithoutJunkLines)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace norva::platform {
@@ -166,6 +167,31 @@ TEST(File, TruncateCutsAtThePosition)
     ASSERT_TRUE(file.Seek(2));
     ASSERT_TRUE(file.Truncate());
     EXPECT_EQ(file.Size(), 2);
+}
+
+// Only a plain file is read whole: a FIFO would wait for a writer forever and
+// a device such as /dev/zero never ends.
+TEST(File, ReadPlainFileReadsPlainFilesOnly)
+{
+    TempDir dir;
+    const std::string block(65536, 'b');
+    const std::string longer = block + std::string(34464, 'c');
+    dir.Write("empty", "");
+    dir.Write("block", block);
+    dir.Write("longer", longer);
+    std::filesystem::create_symlink(dir / "longer", dir / "link");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::optional<std::string> content;
+    } cases[] = {
+        {"empty", ""},          {"block", block},        {"longer", longer}, {"link", longer},
+        {"zero", std::nullopt}, {"fifo", std::nullopt}, {"folder", std::nullopt}, {"missing", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadPlainFile(dir / c.name), c.content) << c.name;
 }
 
 // The link policy of platform/File.h, seen from one open directory with a

@@ -4,9 +4,11 @@
 #include "tests/registry/ImageBuilder.h"
 #include "tests/registry/RegistryFixture.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norva {
@@ -264,6 +266,20 @@ TEST_F(RegistryKeysTest, ImportOfABadSectionRaisesTheKeyError)
     EXPECT_EQ(registry.ImportText(empty), "");
     EXPECT_EQ(ErrorOf([&] { registry.ImportText(bad); }), "Реестр: Недопустимый ключ реестра 'Other\\Key'.");
     EXPECT_THROW(registry.ImportText(dir_ / "missing.~mp"), EFOpenError);
+}
+
+// A FIFO would hang the reader and /dev/zero would fill the memory: neither
+// opens, as a registry file or as a template.
+TEST_F(RegistryKeysTest, OnlyAPlainFileIsRead)
+{
+    const std::string fifo = dir_ / "fifo.~mp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", File());
+    EXPECT_THROW(TShareRegistry registry(File()), EFOpenError);
+    std::filesystem::remove(File());
+    TShareRegistry registry(File());
+    EXPECT_THROW(registry.ImportText(fifo), EFOpenError);
+    EXPECT_THROW(registry.ImportText("/dev/zero"), EFOpenError);
 }
 
 TEST_F(RegistryKeysTest, DamagedFileFailsTheOpeningAndLeavesNoBlock)

@@ -2,11 +2,10 @@
 
 #include "config/Cp1251.h"
 #include "platform/Errors.h"
+#include "platform/File.h"
 #include "platform/Format.h"
 
 #include <QPlainTextEdit>
-#include <fstream>
-#include <sstream>
 
 namespace norva {
 
@@ -31,15 +30,13 @@ TReadMePage::TReadMePage(QWidget* parent)
 
 void TReadMePage::LoadReadMe(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    // A FIFO or a device under the read-me's name would hang or flood the
+    // page: only a plain file is read.
+    const std::optional<std::string> bytes = platform::ReadPlainFile(fileName);
+    if (!bytes)
         throw EFOpenError(Format(kCannotOpenFile, fileName.c_str()));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        throw EReadError(kStreamReadError);
     // Lines end with CR LF, LF or a lone CR in files from any system.
-    QString text = QString::fromStdString(Cp1251ToUtf8(bytes.str()));
+    QString text = QString::fromStdString(Cp1251ToUtf8(*bytes));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     ReadMeMemo->setPlainText(text);
 }

@@ -3,6 +3,11 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -151,6 +156,30 @@ TEST(AnswerFileTest, FilesThatCannotBeReadAreRefusedNamingTheFile)
         }
     }
     EXPECT_EQ(ReadAnswerFile(dir.Write("good.ini", "[Setup]\r\nType=2\r\n")).Type, stCommon);
+}
+
+// Answers written by another program through a FIFO or a pipe are waited
+// for, however late they come.
+TEST(AnswerFileTest, AnswersFromAPipeAreWaitedFor)
+{
+    TempDir dir;
+    const std::string fifo = dir / "answers.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading and writing, the FIFO never waits for a reader, so a
+    // reader that gave up early fails the test instead of hanging it.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int fd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        for (const std::string part : {"[Setup]\r\n", "Type=2\r\n"}) {
+            EXPECT_EQ(::write(fd, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ::close(fd);
+    });
+    TAnswers answers;
+    EXPECT_NO_THROW(answers = ReadAnswerFile(fifo));
+    writer.join();
+    EXPECT_EQ(answers.Type, stCommon);
 }
 
 } // namespace
