@@ -32,6 +32,18 @@ done
 mkdir -p "$work"
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
+# A virtual machine whose balloon reports free pages hands freed memory back
+# to its host, and the next use of each such page costs a fault on the host
+# (about 11 us a page measured here): the page cache of every unpacked tree
+# then pays it, one thread's work more than two threads'. Say so, since it
+# moves the small-file ratios; holding the reports off needs root:
+#   echo 11 >/sys/module/page_reporting/parameters/page_reporting_order
+balloon=$(cat /sys/bus/virtio/drivers/virtio_balloon/virtio*/features 2>/dev/null | head -c 6 | tail -c 1)
+order=$(cat /sys/module/page_reporting/parameters/page_reporting_order 2>/dev/null || echo 11)
+if [ "$balloon" = 1 ] && [ "$order" -le 10 ]; then
+  echo "note: this machine hands freed memory back to its host (free page reporting): small-file figures are noisy"
+fi
+
 # Level 3 of the pack writer: 8 MiB dictionary, 64 fast bytes, BT4, normal mode.
 xz_settings="preset=6,dict=8MiB,nice=64,mf=bt4,mode=normal,lc=3,lp=0,pb=2"
 
