@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace norva {
 namespace {
@@ -81,6 +83,24 @@ TEST_F(UnattendedProcessTest, ExitCodesTellWhatWentWrong)
     fs::remove(dir_ / "package/_setup.dat");
     EXPECT_EQ(Run("Type=2\r\nCommonPath=" + CommonPath() + "\r\n"), 1);
     EXPECT_EQ(errors_, std::string("Ошибка: ") + kPackageMissing + "\n");
+}
+
+// A FIFO under the configuration's name would wait for a writer forever and
+// /dev/zero would never end: either reads as an empty configuration, which
+// names no Programs-menu folder.
+TEST_F(UnattendedProcessTest, AConfigurationThatIsNoPlainFileEndsTheRunAtOnce)
+{
+    const std::string ini = dir_ / "package/_setup.ini";
+    const std::function<void()> plant[] = {
+        [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+        [&] { fs::create_symlink("/dev/zero", ini); },
+    };
+    for (const auto& planted : plant) {
+        fs::remove(ini);
+        planted();
+        EXPECT_EQ(Run("Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() + "\r\n"), 2);
+        EXPECT_EQ(errors_, "Ошибка: Вы не указали имя папки в сисемном меню «Программы».\n");
+    }
 }
 
 } // namespace
