@@ -3,7 +3,7 @@
 # xvfb-run): "-t" tells its result in a box and then shows the wizard; a
 # damaged package is shown in the error box and ends with exit code 1.
 #
-#   xvfb-run -a tests/x11/StartupBoxes.sh <build dir>
+#   xvfb-run -a -s "-noreset" tests/x11/StartupBoxes.sh <build dir>
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)

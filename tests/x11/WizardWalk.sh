@@ -5,7 +5,7 @@
 # what arrived on disk, that the product starts after "Готово", and keeps a
 # screenshot of every page it stops at in <build>/gallery/wizard-x11/.
 #
-#   xvfb-run -a -s "-screen 0 1024x768x24" tests/x11/WizardWalk.sh <build dir>
+#   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/x11/WizardWalk.sh <build dir>
 set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
