@@ -4,7 +4,6 @@
 #include "config/TextUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
-#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 #include <unicode/unistr.h>
@@ -59,11 +58,7 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName))
     // a missing file rather than hanging or flooding the reader.
     const std::string bytes = platform::ReadPlainFile(fileName_).value_or(std::string());
     document_ = IniDocument::Parse(DecodeFileText(bytes));
-    // Appending goes to whatever the name leads to, so a file reached through
-    // a link is written whole the first time: its new copy replaces the link
-    // and the file it led to stays as it was.
-    fileInStep_ = !bytes.empty() && Utf8ToCp1251(document_.Text()) == bytes
-                  && platform::LinkTarget(fileName_) == fileName_;
+    fileInStep_ = !bytes.empty() && Utf8ToCp1251(document_.Text()) == bytes;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
@@ -100,11 +95,11 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     // A log grows by one line per write; rewriting it whole each time would
-    // cost time in the square of its length.
-    if (fileInStep_ && document_.AppendsAtEnd(section, key)) {
-        Append(section, key, value);
+    // cost time in the square of its length. Where appending is refused (a
+    // link under the name, or a file with other names, which must not see the
+    // line) the whole write replaces the name, and the next line appends.
+    if (fileInStep_ && document_.AppendsAtEnd(section, key) && Append(section, key, value))
         return;
-    }
     IniDocument changed = document_;
     changed.Set(section, key, value);
     WriteWhole(changed);
@@ -118,14 +113,14 @@ void TIniFile::WriteWhole(const IniDocument& changed)
         throw EIniFileException(Format(kIniWriteError, fileName_.c_str()));
 }
 
-void TIniFile::Append(const std::string& section, const std::string& key, const std::string& value)
+bool TIniFile::Append(const std::string& section, const std::string& key, const std::string& value)
 {
     const size_t lines = document_.LineCount();
     document_.Set(section, key, value);
-    if (!platform::AppendFileContents(fileName_, Utf8ToCp1251(document_.TextFrom(lines)))) {
-        document_.Truncate(lines);
-        throw EIniFileException(Format(kIniWriteError, fileName_.c_str()));
-    }
+    if (platform::AppendFileContents(fileName_, Utf8ToCp1251(document_.TextFrom(lines))))
+        return true;
+    document_.Truncate(lines);
+    return false;
 }
 
 } // namespace norva

@@ -48,7 +48,9 @@ public:
 
 private:
     void WriteWhole(const IniDocument& changed);
-    void Append(const std::string& section, const std::string& key, const std::string& value);
+    // Adds the value's lines at the end of the file; false, with nothing
+    // changed, when the file takes no appended bytes.
+    bool Append(const std::string& section, const std::string& key, const std::string& value);
 
     std::string fileName_;
     IniDocument document_;

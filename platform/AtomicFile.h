@@ -14,8 +14,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 // Adds the bytes at the end of an existing file, all or nothing: a failed
 // write cuts the file back to its old length. Refuses a read-only or missing
-// file like the replacement above, and a link or anything but a plain file
-// under the name.
+// file like the replacement above, and a link, a file with other names (a
+// hard link) or anything but a plain file under the name.
 bool AppendFileContents(const std::string& path, std::string_view bytes);
 
 } // namespace norva::platform

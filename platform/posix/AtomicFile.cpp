@@ -67,7 +67,8 @@ bool AppendFileContents(const std::string& path, std::string_view bytes)
     if (fd < 0)
         return false;
     struct stat existing {};
-    bool written = ::fstat(fd, &existing) == 0 && IsWritableFile(existing);
+    // A file with other names (a hard link) would show the bytes under all of them.
+    bool written = ::fstat(fd, &existing) == 0 && IsWritableFile(existing) && existing.st_nlink == 1;
     if (written && !WriteAll(fd, bytes)) {
         written = false;
         // Whatever part of the bytes made it would be a broken last line.

@@ -102,21 +102,31 @@ TEST(IniFileTest, AnythingButAPlainFileReadsAsEmpty)
     }
 }
 
-// A link planted under an ini file's name, leading to a file elsewhere: the
-// values are read through it, but a write never reaches that file.
+// A symbolic or a hard link planted under an ini file's name, leading to a
+// file elsewhere: the values are read through it, but a write never reaches
+// that file; the name gets a file of its own, which later lines append to.
 TEST(IniFileTest, AWriteReplacesALinkInsteadOfAppendingThroughIt)
 {
-    TempDir dir;
-    const std::string outside = dir.Write("outside.ini", "[A]\r\nk=1\r\n");
-    const std::string link = dir / "a.ini";
-    std::filesystem::create_symlink(outside, link);
-    TIniFile ini(link);
-    EXPECT_EQ(ini.ReadString("A", "k", ""), "1");
-    ini.WriteString("A", "n", "2");
-    ini.WriteString("A", "m", "3");
-    EXPECT_EQ(TempDir::Read(outside), "[A]\r\nk=1\r\n");
-    EXPECT_FALSE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(TempDir::Read(link), "[A]\r\nk=1\r\nn=2\r\nm=3\r\n");
+    using Plant = void (*)(const std::string& target, const std::string& name);
+    const std::pair<const char*, Plant> links[] = {
+        {"symbolic", [](const std::string& t, const std::string& n) { std::filesystem::create_symlink(t, n); }},
+        {"hard", [](const std::string& t, const std::string& n) { std::filesystem::create_hard_link(t, n); }},
+    };
+    for (const auto& [kind, plant] : links) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const std::string outside = dir.Write("outside.ini", "[A]\r\nk=1\r\n");
+        const std::string name = dir / "a.ini";
+        plant(outside, name);
+        TIniFile ini(name);
+        EXPECT_EQ(ini.ReadString("A", "k", ""), "1");
+        ini.WriteString("A", "n", "2");
+        ini.WriteString("A", "m", "3");
+        EXPECT_EQ(TempDir::Read(outside), "[A]\r\nk=1\r\n");
+        EXPECT_FALSE(std::filesystem::is_symlink(name));
+        EXPECT_EQ(std::filesystem::hard_link_count(name), 1u);
+        EXPECT_EQ(TempDir::Read(name), "[A]\r\nk=1\r\nn=2\r\nm=3\r\n");
+    }
 }
 
 TEST(IniFileTest, KeyListInFileOrderWithoutJunkLines)
