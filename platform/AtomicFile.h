@@ -12,6 +12,13 @@ namespace norva::platform {
 // caller's privileges would allow the replacement, as the attribute means.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// Makes a new file that holds the bytes, replacing nothing: they go to a
+// fresh file beside it and reach the disk before the file takes the name, so
+// a full disk or a crash never leaves an empty or cut file under it.
+// NameTaken when something (a dangling link too) has the name already.
+enum class Created { Done, NameTaken, Failed };
+Created CreateFileContents(const std::string& path, std::string_view bytes);
+
 // Adds the bytes at the end of an existing file, all or nothing: a failed
 // write cuts the file back to its old length. Refuses a read-only or missing
 // file like the replacement above, and a link, a file with other names (a

@@ -1,9 +1,11 @@
 #include "registry/RegistryFileWriter.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ByteLock.h"
 #include "platform/File.h"
 #include "platform/FileCommit.h"
 #include "platform/FileSystem.h"
+#include "registry/RegistryImage.h"
 
 #include <chrono>
 #include <random>
@@ -22,12 +24,12 @@ int64_t SizeOf(const std::string& path)
     return file.IsOpen() ? file.Size() : -1;
 }
 
+// A missing file is made to hold the lock, whole and empty of keys, so that
+// a writer that dies before its image lands leaves a file that reads.
 File OpenOrCreate(const std::string& path)
 {
     File file = File::Open(path, OpenMode::ReadWrite);
-    if (!file.IsOpen())
-        file = File::Open(path, OpenMode::CreateNew);
-    if (!file.IsOpen())
+    if (!file.IsOpen() && platform::CreateFileContents(path, EmptyImage()) != platform::Created::Failed)
         file = File::Open(path, OpenMode::ReadWrite);
     return file;
 }
@@ -119,7 +121,7 @@ bool WriteRegistryFile(const std::string& path, std::string_view image, int lock
     }
     if (age.claim)
         age.claim();
-    // A file that was empty when we came was made by us just now to hold the lock.
+    // A file that was missing or empty when we came holds nothing worth a backup.
     const bool keepBackup = existed && locked.Size() > 0;
     const std::string temporary = target + ".~~~";
     File fresh = File::Open(temporary, OpenMode::CreateTruncate);

@@ -1,6 +1,7 @@
 #include "registry/ShareRegistry.h"
 
 #include "config/Cp1251.h"
+#include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -20,9 +21,6 @@ namespace norva {
 
 namespace {
 
-using platform::File;
-using platform::OpenMode;
-
 // Flushes still running when the registry goes get this long to finish.
 constexpr std::chrono::milliseconds kFlushWait {3000};
 
@@ -38,16 +36,9 @@ std::string ReadWholeFile(const std::string& path)
 
 void CreateEmptyFile(const std::string& path)
 {
-    File file = File::Open(path, OpenMode::CreateNew);
-    if (!file.IsOpen()) {
-        // Another process may have made it in the meantime; that one is as good.
-        if (platform::FileExists(path))
-            return;
+    // Another process may have made it in the meantime; that one is as good.
+    if (platform::CreateFileContents(path, EmptyImage()) == platform::Created::Failed && !platform::FileExists(path))
         throw EFCreateError(Format(kCannotCreateFile, path.c_str()));
-    }
-    const std::string image = EmptyImage();
-    if (file.Write(image.data(), image.size()) != static_cast<int64_t>(image.size()))
-        throw EWriteError(kStreamWriteError);
 }
 
 // A value name in the registry's form; names that Windows-1251 cannot hold

@@ -1,8 +1,12 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/posix/RenameNoReplace.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +38,22 @@ bool IsWritableFile(const struct stat& info)
     return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0;
 }
 
+// A fresh file beside the path, with the mode, holding the bytes on the
+// disk; its name, or nothing when it could not be made whole.
+std::optional<std::string> WriteFreshFile(const std::string& path, mode_t mode, std::string_view bytes)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return std::nullopt;
+    bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written)
+        return temporary;
+    ::unlink(temporary.c_str());
+    return std::nullopt;
+}
+
 } // namespace
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes)
@@ -47,16 +67,27 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes)
             return false;
         mode = existing.st_mode & 07777;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    const std::optional<std::string> temporary = WriteFreshFile(path, mode, bytes);
+    if (!temporary)
         return false;
-    bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0)
+    if (::rename(temporary->c_str(), path.c_str()) == 0)
         return true;
-    ::unlink(temporary.c_str());
+    ::unlink(temporary->c_str());
     return false;
+}
+
+Created CreateFileContents(const std::string& path, std::string_view bytes)
+{
+    if (path.empty())
+        return Created::Failed;
+    const std::optional<std::string> temporary = WriteFreshFile(path, CreationMode(), bytes);
+    if (!temporary)
+        return Created::Failed;
+    if (RenameNoReplace(AT_FDCWD, temporary->c_str(), AT_FDCWD, path.c_str()))
+        return Created::Done;
+    const bool taken = errno == EEXIST;
+    ::unlink(temporary->c_str());
+    return taken ? Created::NameTaken : Created::Failed;
 }
 
 bool AppendFileContents(const std::string& path, std::string_view bytes)

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FullVolume.h"
 #include "tests/support/Noise.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/Unchangeable.h"
@@ -114,6 +115,23 @@ TEST_F(ReliabilityTest, AFullDiskForTheLogFailsTheRunWithTheLogsName)
     EXPECT_EQ(SetupProtocol(), nullptr);
     // The log and its folder are the run's, not the extraction's.
     ExpectRolledBack(user, before, {"Bin", "Bin/_setup.log", "Data"});
+}
+
+// A registry file that a run makes new takes its name whole or not at all:
+// a cut or empty one could be read by no later run.
+TEST_F(ReliabilityTest, AFullDiskForANewDatabaseMapLeavesNothingThatStopsTheNextRun)
+{
+    const std::string profiles = CommonPath() + "Profiles";
+    fs::create_directories(profiles);
+    // Room for the template and the profiles file, none for the map.
+    const test::FullVolume volume(profiles, 2);
+    if (!volume.Mounted())
+        GTEST_SKIP() << "mounting needs privileges this run lacks";
+    MakePackage({{"common\\Profiles\\Profiles.~mp", Utf8ToCp1251("[Норва-Софт\\Базы]\r\n\"a\"=string:1\r\n")}});
+    EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "Не могу создать файл " + profiles + "/Profiles.map");
+    EXPECT_FALSE(fs::exists(profiles + "/Profiles.map"));
+    ASSERT_TRUE(volume.MakeRoom());
+    EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
 }
 
 TEST_F(ReliabilityTest, UnwritableTargetsFailWithTheirMessages)

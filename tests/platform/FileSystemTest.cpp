@@ -1,3 +1,4 @@
+#include "platform/AtomicFile.h"
 #include "platform/DosTime.h"
 #include "platform/File.h"
 #include "platform/FileMode.h"
@@ -90,6 +91,32 @@ TEST(FileSystem, MoveRefusesATakenName)
     EXPECT_TRUE(MovePath(from, dir / "c.txt"));
     EXPECT_EQ(TempDir::Read(dir / "c.txt"), "new");
     EXPECT_FALSE(PathExists(from));
+}
+
+TEST(FileSystem, CreateFileContentsReplacesNothing)
+{
+    TempDir dir;
+    dir.Write("taken", "old");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        const char* name;
+        Created result;
+        std::optional<std::string> content;  // what the name holds afterwards
+    } cases[] = {
+        {"new", Created::Done, "bytes"},
+        {"taken", Created::NameTaken, "old"},
+        {"dangling", Created::NameTaken, std::nullopt},
+        {"folder", Created::NameTaken, std::nullopt},
+        {"no-folder/new", Created::Failed, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CreateFileContents(dir / c.name, "bytes"), c.result) << c.name;
+        EXPECT_EQ(ReadPlainFile(dir / c.name), c.content) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling"));
+    // Nothing but the names above: no fresh file stays behind.
+    EXPECT_EQ(ListDirectory(dir.Path()).value_or(std::vector<DirectoryEntry> {}).size(), 4u);
 }
 
 TEST(FileSystem, ReadOnlyFileAttributeMapsToWriteBits)

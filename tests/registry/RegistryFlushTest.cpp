@@ -7,9 +7,12 @@
 #include "tests/registry/ImageBuilder.h"
 #include "tests/registry/RegistryFixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FullVolume.h"
 #include "tests/support/Unchangeable.h"
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
@@ -17,6 +20,8 @@
 
 namespace norva {
 namespace {
+
+namespace fs = std::filesystem;
 
 class RegistryFlushTest : public test::RegistryFixture {
 protected:
@@ -84,6 +89,41 @@ TEST_F(RegistryFlushTest, MissingFileIsCreatedWithoutBackup)
     EXPECT_EQ(test::TempDir::Read(File()), Image("1"));
     EXPECT_FALSE(platform::PathExists(Backup()));
     EXPECT_FALSE(WriteRegistryFile(dir_ / "no-folder/x.pvx", Image("1")));
+}
+
+// A file made new takes its name whole or not at all: a cut or empty one
+// could be read by no registry after, so every later run would fail on it.
+TEST_F(RegistryFlushTest, ANewFileOnAFullDiskIsWholeOrNotThere)
+{
+    const std::string folder = dir_ / "full";
+    const std::string file = folder + "/Profile.pvx";
+    struct Case {
+        const char* what;
+        std::function<std::string()> act;  // answers the failure
+    } cases[] = {
+        {"a registry opened on no file",
+         [&] {
+             try {
+                 TShareRegistry registry(file);
+             } catch (const Exception& error) {
+                 return std::string(error.what());
+             }
+             return std::string("no failure");
+         }},
+        {"a flush to no file", [&] { return std::string(WriteRegistryFile(file, Image("1")) ? "written" : "not written"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(folder);
+        const test::FullVolume volume(folder, 0);
+        if (!volume.Mounted())
+            GTEST_SKIP() << "mounting needs privileges this run lacks";
+        const std::string failure = c.act();
+        EXPECT_TRUE(failure == "Не могу создать файл " + file || failure == "not written") << failure;
+        EXPECT_FALSE(platform::PathExists(file));
+        ASSERT_TRUE(volume.MakeRoom());
+        EXPECT_NO_THROW(TShareRegistry registry(file));
+    }
 }
 
 TEST_F(RegistryFlushTest, ReadOnlyFileBecomesWritableAndIsWritten)
