@@ -5,6 +5,7 @@
 #include "install/DesktopEntry.h"
 #include "pack/EntryName.h"
 #include "pack/TextCase.h"
+#include "wizard/core/ProgramInfo.h"
 #include "platform/FileSystem.h"
 
 namespace norva {
@@ -29,15 +30,6 @@ std::string WithoutLinkExtension(const std::string& name)
                               && pack::SameText(std::string_view(name).substr(name.size() - kLinkExtension.size()),
                                                 kLinkExtension);
     return hasExtension ? name.substr(0, name.size() - kLinkExtension.size()) : name;
-}
-
-// The shortcut's target: a package path below the user section, which the
-// desktop is to start as it is, never to look up or interpret.
-std::string TargetPath(const TShortcut& shortcut, const std::string& userPath)
-{
-    std::string target = platform::ToNativePath(shortcut.Target);
-    ReplaceAll("%UserPath%", userPath, target);
-    return target;
 }
 
 void CreateShortcut(const TShortcut& shortcut, const std::string& fileName, const std::string& target,
@@ -85,7 +77,9 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
                 log->LogIconCreated(linkFolder);
             if (!DirExists(linkFolder))
                 continue;
-            const std::string target = TargetPath(shortcut, userPath);
+            // A package path below the user section, which the desktop is to start
+            // as it is, never to look up or interpret.
+            const std::string target = ProgramPath(shortcut.Target, userPath);
             if (target.empty() || target.front() != platform::kPathSeparator || !platform::FileExists(target))
                 continue;
             try {

@@ -1,6 +1,7 @@
 #include "pack/TargetTree.h"
 
 #include "config/PathUtils.h"
+#include "pack/EntryName.h"
 #include "pack/TextCase.h"
 #include "platform/FileSystem.h"
 
@@ -262,6 +263,42 @@ void TargetTree::ApplyFixups()
         found.folder->SetAttributes(fixup.attributes);
     }
     fixups_.clear();
+}
+
+std::string ExistingSpelling(const std::string& root, const std::string& path)
+{
+    const std::string base = Join(TargetTree::NormalRoot(root), "");
+    if (root.empty() || !path.starts_with(base) || path.back() == '/')
+        return path;
+    const std::string rest = path.substr(base.size());
+    if (!IsSafeRelativePath(rest))
+        return path;
+    std::vector<std::string> folders = SplitEntryPath(rest);
+    if (folders.empty())
+        return path;
+    const std::string name = folders.back();
+    folders.pop_back();
+    // The deepest of the folders that exists; a link or a file on the way
+    // leaves the path as it is.
+    TargetTree tree(root);
+    size_t existing = 0;
+    for (; existing <= folders.size(); ++existing) {
+        const TargetTree::Result found = tree.Resolve({folders.begin(), folders.begin() + existing}, false);
+        if (found.problem != TargetTree::Problem::None && found.problem != TargetTree::Problem::Missing)
+            return path;
+        if (found.folder == nullptr)
+            break;
+    }
+    if (existing == 0)
+        return path;
+    --existing;
+    TargetFolder& folder = *tree.Resolve({folders.begin(), folders.begin() + existing}, false).folder;
+    if (existing == folders.size())
+        return folder.PathOf(folder.Spelling(name));
+    std::string spelled = folder.Path();
+    for (size_t i = existing; i < folders.size(); ++i)
+        spelled = Join(spelled, folders[i]);
+    return Join(spelled, name);
 }
 
 } // namespace norva::pack

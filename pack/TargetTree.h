@@ -144,4 +144,13 @@ private:
     std::vector<Fixup> fixups_;
 };
 
+// A path below the root spelled as the file system has it, as far as it
+// exists: each name below the root is looked up as extraction looks it up
+// (without regard to letter case, never through a link), so a file that a
+// pack put there is found by the name the pack gives it, and a new file goes
+// into the folder that the pack's files went to. Names that nothing has yet
+// keep their spelling; the path as given when it does not lie below the root
+// or leads through a link or a file.
+std::string ExistingSpelling(const std::string& root, const std::string& path);
+
 } // namespace norva::pack

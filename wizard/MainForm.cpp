@@ -388,7 +388,7 @@ void TMainForm::PrepareFinishPage()
 {
     TMultiLineCheckBox& box = *FinishPage->LaunchProgAfterCloseCheckBox;
     const std::string program =
-        Traits(GetSetupType()).OffersLaunch ? LaunchPath(program_.LaunchAfterRun, GetUserPath()) : std::string();
+        Traits(GetSetupType()).OffersLaunch ? ProgramPath(program_.LaunchAfterRun, GetUserPath()) : std::string();
     const bool offered = !program.empty() && platform::FileExists(program);
     box.setEnabled(offered);
     box.setVisible(offered);

@@ -3,6 +3,7 @@
 #include "config/IniFile.h"
 #include "install/steps/ProfilesFile.h"
 #include "pack/EntryName.h"
+#include "pack/TargetTree.h"
 #include "platform/FileSystem.h"
 
 namespace norva {
@@ -14,7 +15,9 @@ void TCmnFileStep::Run(TRunContext& run)
     // The name comes from the package: it must stay inside the user section.
     if (name.empty() || section.empty() || !pack::IsSafeEntryName(name))
         return;
-    const std::string fileName = run.UserPath() + platform::ToNativePath(name);
+    // Into the folder that the program files went to, however an older
+    // install spelled it.
+    const std::string fileName = pack::ExistingSpelling(run.UserPath(), run.UserPath() + platform::ToNativePath(name));
     if (run.Log != nullptr)
         run.Log->LogFileCreated(fileName);
     TIniFile cmn(fileName);

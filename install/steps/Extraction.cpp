@@ -1,6 +1,7 @@
 #include "install/steps/Extraction.h"
 
-#include "config/PathUtils.h"
+#include "config/IniFile.h"
+#include "pack/TargetTree.h"
 #include "install/RunTexts.h"
 #include "platform/Format.h"
 
@@ -38,14 +39,23 @@ int EntryPercent(const TLZMAFileInfo& entry, int64_t position)
     return static_cast<int>(std::llround(static_cast<double>(position) * 100.0 / static_cast<double>(entry.Size)));
 }
 
+// The log lies in the user section's "Bin" folder, found as the extraction
+// finds folders: without regard to letter case, so that an older install's
+// "BIN" is the one folder both use, and never through a link, which would
+// carry the log outside the target.
 void OpenLog(TRunContext& run, const std::string& userPath)
 {
-    ForceDirs(userPath + "Bin/");
-    run.Log = &OpenSetupProtocol(userPath + "Bin/_setup.log");
+    pack::TargetTree tree(userPath);
+    const pack::TargetTree::Result bin = tree.Resolve({"Bin"}, true);
+    if (bin.folder == nullptr)
+        throw EIniFileException(Format(kIniWriteError, (userPath + "Bin/_setup.log").c_str()));
+    const std::string folder = bin.folder->Path() + "/";
+    const std::string log = bin.folder->PathOf(bin.folder->Spelling("_setup.log"));
+    run.Log = &OpenSetupProtocol(log);
     // These three open every log, whether the folders were there or not.
     run.Log->LogFolderCreated(userPath);
-    run.Log->LogFolderCreated(userPath + "Bin/");
-    run.Log->LogFileCreated(userPath + "Bin/_setup.log");
+    run.Log->LogFolderCreated(folder);
+    run.Log->LogFileCreated(log);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/install/InstallFixture.h"
 #include "tests/support/Noise.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace norva {
@@ -81,6 +82,57 @@ TEST_F(ExtractionStepTest, UserTypesOpenTheLogOthersWriteNone)
               (std::vector<std::string>{"FolderCreated " + user, "FolderCreated " + user + "Bin/",
                                         "FileCreated " + user + "Bin/_setup.log", "FileExtracted " + user + "Bin/Zet.exe",
                                         "FileExtracted " + user + "Readme.txt"}));
+}
+
+// The log shares the folder that the program files go to, found as they
+// find it, and never goes through a link out of the target.
+TEST_F(ExtractionStepTest, TheLogLiesWhereTheProgramFilesGo)
+{
+    MakePackage();
+    const std::string user = UserPath();
+    const std::string outside = dir_ / "outside";
+    const struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::string bin;      // the folder that both use, empty when the run fails
+        std::string failure;
+    } cases[] = {
+        {"no folder yet", [] {}, "Bin", ""},
+        {"an older install's folder spelled otherwise", [&] { fs::create_directories(user + "BIN"); }, "BIN", ""},
+        {"a link to a folder outside", [&] { fs::create_directory_symlink(outside, user + "Bin"); }, "",
+         "Не могу записать в " + user + "Bin/_setup.log"},
+        {"a dangling link", [&] { fs::create_directory_symlink(outside + "/none", user + "Bin"); }, "",
+         "Не могу записать в " + user + "Bin/_setup.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(user);
+        fs::remove_all(outside);
+        fs::create_directories(user);
+        fs::create_directories(outside);
+        c.plant();
+        const TInstallPlan plan = Plan(stUpdateUser);
+        TRunContext run(plan, observer_, Archive(), Ini());
+        std::string failure;
+        try {
+            TExtractionStep().Run(run);
+        } catch (const Exception& error) {
+            failure = error.what();
+        }
+        if (SetupProtocol() != nullptr)
+            CloseSetupProtocol();
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_TRUE(fs::is_empty(outside));
+        if (c.bin.empty())
+            continue;
+        const std::string bin = user + c.bin + "/";
+        std::vector<std::string> events = LogEvents(bin + "_setup.log");
+        events.resize(std::min<size_t>(events.size(), 4));
+        EXPECT_EQ(events, (std::vector<std::string> {"FolderCreated " + user, "FolderCreated " + bin,
+                                                     "FileCreated " + bin + "_setup.log",
+                                                     "FileExtracted " + bin + "Zet.exe"}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 2) << "one folder and the read-me";
+    }
 }
 
 TEST_F(ExtractionStepTest, ACancelEndsTheRunBeforeAnythingElseIsWritten)

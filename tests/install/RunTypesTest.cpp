@@ -240,6 +240,23 @@ TEST_F(RunTypesTest, UpdatingACommonSectionMergesTheMapAndKeepsTheProfiles)
     EXPECT_TRUE(fs::exists(CommonPath() + "Data/ledger.bkp"));
 }
 
+// A workplace that an older package spelled otherwise ("BIN\ZET.EXE") is
+// updated in place: every step finds the files where the extraction put
+// them, and no second folder appears beside the old one.
+TEST_F(RunTypesTest, AnOlderInstallSpelledOtherwiseIsUpdatedInPlace)
+{
+    const std::string user = UserPath();
+    dir_.Write("Рабочее место/BIN/ZET.EXE", "old");
+    ASSERT_EQ(Install(Plan(stFull)), TRunState::Finished);
+    EXPECT_FALSE(fs::exists(user + "Bin"));
+    EXPECT_EQ(TempDir::Read(user + "BIN/ZET.EXE"), std::string(3000, 'z'));
+    EXPECT_EQ(TempDir::Read(user + "BIN/ZET.bkp"), "old");
+    EXPECT_TRUE(fs::exists(user + "BIN/_setup.log"));
+    EXPECT_EQ(IniValue(user + "BIN/Zet.cmn", "Common", "CommonFolder"), CommonPath());
+    const std::string shortcut = TempDir::Read(Desktop() + "/Зет.desktop");
+    EXPECT_NE(shortcut.find("Exec=\"" + user + "BIN/ZET.EXE\""), std::string::npos) << shortcut;
+}
+
 TEST_F(RunTypesTest, WithoutAMenuFolderTheOtherGroupsStillRun)
 {
     TInstallPlan plan = Plan(stFull);

@@ -41,7 +41,7 @@ std::string InstalledCommonBuild(const std::string& commonPath, const std::strin
 
 std::string InstalledUserBuild(const std::string& launchAfterRun, const std::string& userPath)
 {
-    const std::string program = LaunchPath(launchAfterRun, userPath);
+    const std::string program = ProgramPath(launchAfterRun, userPath);
     if (program.empty() || !platform::FileExists(program))
         return {};
     return FileVersionText(program);

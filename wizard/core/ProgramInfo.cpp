@@ -1,6 +1,7 @@
 #include "wizard/core/ProgramInfo.h"
 
 #include "config/TextUtils.h"
+#include "pack/TargetTree.h"
 #include "platform/FileSystem.h"
 
 namespace norva {
@@ -39,15 +40,15 @@ std::string FoundBuildText(const TProgramInfo& info, const std::string& foundBui
     return std::string(kBuildWord) + " " + foundBuild;
 }
 
-std::string LaunchPath(const std::string& launchAfterRun, const std::string& userPath)
+std::string ProgramPath(const std::string& configured, const std::string& userPath)
 {
-    if (launchAfterRun.empty() || userPath.empty())
+    if (configured.empty() || userPath.empty())
         return {};
     // The configuration's own separators become native before the user path
     // goes in, so a folder name of the user path is never rewritten.
-    std::string path = platform::ToNativePath(launchAfterRun);
+    std::string path = platform::ToNativePath(configured);
     ReplaceAll("%UserPath%", userPath, path);
-    return path;
+    return pack::ExistingSpelling(userPath, path);
 }
 
 } // namespace norva

@@ -29,8 +29,11 @@ std::string VersionText(const TProgramInfo& info);
 // product has a main version, else the build alone.
 std::string FoundBuildText(const TProgramInfo& info, const std::string& foundBuild);
 
-// The native path of the main program of a user section; empty when either
-// the configured program or the user path is empty.
-std::string LaunchPath(const std::string& launchAfterRun, const std::string& userPath);
+// The native path of a program that the package puts into a user section
+// (the main program, a shortcut's target), from its configuration name:
+// "%UserPath%" becomes the user path, and names below it are spelled as the
+// installed files are (an older install may spell "Bin\Zet.exe" otherwise).
+// Empty when either the configured program or the user path is empty.
+std::string ProgramPath(const std::string& configured, const std::string& userPath);
 
 } // namespace norva

@@ -3,6 +3,7 @@
 #include "config/Cp1251.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace norva {
@@ -64,7 +65,7 @@ TEST(ProgramInfoTest, SkipSwitchesAreOnOnlyForOne)
     }
 }
 
-TEST(ProgramInfoTest, LaunchPathPutsTheUserPathForTheToken)
+TEST(ProgramInfoTest, ProgramPathPutsTheUserPathForTheToken)
 {
     const struct {
         const char* what;
@@ -83,7 +84,40 @@ TEST(ProgramInfoTest, LaunchPathPutsTheUserPathForTheToken)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(LaunchPath(c.launchAfterRun, c.userPath), c.expected);
+        EXPECT_EQ(ProgramPath(c.launchAfterRun, c.userPath), c.expected);
+    }
+}
+
+// A file that an older install spelled otherwise is the one a program path
+// names, as extraction would have replaced it, and a new file goes into the
+// folder that the install's files are in; a link below the user path is
+// never looked through.
+TEST(ProgramInfoTest, ProgramPathFindsTheInstalledSpelling)
+{
+    test::TempDir dir;
+    const std::string user = dir / "user/";
+    dir.Write("user/BIN/zet.exe", "old");
+    dir.Write("user/Data/Zet.exe", "exact");
+    dir.Write("user/Data/ZET.EXE", "other");
+    dir.Write("outside/Bin/zet.exe", "outside");
+    std::filesystem::create_directory_symlink(dir / "outside/Bin", dir / "user/Linked");
+    const struct {
+        const char* what;
+        std::string configured;
+        std::string expected;
+    } cases[] = {
+        {"folder and file spelled otherwise", "%UserPath%Bin\\Zet.exe", user + "BIN/zet.exe"},
+        {"the exact spelling first", "%UserPath%Data\\Zet.exe", user + "Data/Zet.exe"},
+        {"a new file in a folder spelled otherwise", "%UserPath%Bin\\Other.exe", user + "BIN/Other.exe"},
+        {"new folders below one spelled otherwise", "%UserPath%bin\\New\\x.exe", user + "BIN/New/x.exe"},
+        {"no folder of that name", "%UserPath%Other\\x.exe", user + "Other/x.exe"},
+        {"through a link", "%UserPath%Linked\\Zet.exe", user + "Linked/Zet.exe"},
+        {"out of the user path", "%UserPath%..\\outside\\Bin\\Zet.exe", user + "../outside/Bin/Zet.exe"},
+        {"not below the user path", dir / "OUTSIDE/bin/zet.exe", dir / "OUTSIDE/bin/zet.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ProgramPath(c.configured, user), c.expected);
     }
 }
 
