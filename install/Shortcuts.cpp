@@ -5,14 +5,17 @@
 #include "install/DesktopEntry.h"
 #include "pack/EntryName.h"
 #include "pack/TextCase.h"
-#include "wizard/core/ProgramInfo.h"
+#include "platform/FileMode.h"
 #include "platform/FileSystem.h"
+#include "wizard/core/ProgramInfo.h"
 
 namespace norva {
 
 namespace {
 
 constexpr std::string_view kLinkExtension = ".lnk";
+// Opens a file with the program that the user's desktop chose for its type.
+constexpr const char* kDocumentOpener = "xdg-open";
 
 std::string FolderPart(const std::string& path)
 {
@@ -37,8 +40,16 @@ void CreateShortcut(const TShortcut& shortcut, const std::string& fileName, cons
 {
     TDesktopEntry entry;
     entry.Name = WithoutLinkExtension(FileNamePart(platform::ToNativePath(shortcut.LinkName)));
-    entry.Program = target;
-    entry.Arguments = SplitArguments(shortcut.Arguments);
+    // A shortcut may lead to a document (a read-me), which the system opens
+    // with the program chosen for its type; here the desktop's own opener
+    // does that, given the document alone.
+    if (platform::IsRunnableFile(target)) {
+        entry.Program = target;
+        entry.Arguments = SplitArguments(shortcut.Arguments);
+    } else {
+        entry.Program = kDocumentOpener;
+        entry.Arguments = {target};
+    }
     entry.Path = userPath;
     entry.Comment = shortcut.Description;
     if (WriteDesktopFile(fileName, DesktopEntryText(entry), executable))

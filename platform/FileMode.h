@@ -9,4 +9,8 @@ namespace norva::platform {
 // the file is then as it was.
 bool MarkExecutable(const std::string& path);
 
+// Whether the name (a link followed) is a plain file that its mode lets
+// someone run: a program rather than a document.
+bool IsRunnableFile(const std::string& path);
+
 } // namespace norva::platform

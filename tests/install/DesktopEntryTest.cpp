@@ -152,7 +152,9 @@ protected:
     {
         MakePackage({{"user\\x", "x"}}, "[" + section + "]\r\n" + lines);
         fs::create_directories(UserPath() + "Bin");
-        dir_.Write("Рабочее место/Bin/Zet.exe", "program");
+        fs::permissions(dir_.Write("Рабочее место/Bin/Zet.exe", "#!/bin/sh\n"), fs::perms::owner_exec,
+                        fs::perm_options::add);
+        dir_.Write("Рабочее место/Readme.txt", "read me");
         fs::create_directories(dir_ / "group");
         log_ = std::make_unique<TSetupProtocol>(dir_ / "test.log");
         return CreateGroupShortcuts(Ini(), section, dir_ / "group", UserPath(), log_.get(), executable);
@@ -181,6 +183,20 @@ TEST_F(ShortcutsTest, SubFoldersAreMadeAndLoggedBeforeTheirShortcut)
     struct stat info {};
     ::stat(file.c_str(), &info);
     EXPECT_EQ(info.st_mode & S_IXUSR, 0u);
+}
+
+// A shortcut to a document opens it with the program that the desktop chose
+// for its type, as the shell opens a document's shortcut; the arguments,
+// which belong to programs, stay out.
+TEST_F(ShortcutsTest, ProgramsAreStartedAndDocumentsOpened)
+{
+    const auto written = Group("ProgramsFolder", "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\Zet.exe\",\"/x\",\"\"\r\n"
+                                                 "Shortcut_2=\"Прочти.lnk\",\"%UserPath%Readme.txt\",\"/x\",\"\"\r\n");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(DesktopValue(written[0], "Exec"), "\"" + UserPath() + "Bin/Zet.exe\" \"/x\"");
+    EXPECT_EQ(DesktopValue(written[1], "Exec"), "\"xdg-open\" \"" + UserPath() + "Readme.txt\"");
+    for (const std::string& file : written)
+        ExpectValidDesktopFile(file);
 }
 
 TEST_F(ShortcutsTest, LinesThatMakeNoShortcutAreLeftOut)

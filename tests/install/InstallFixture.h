@@ -49,6 +49,10 @@ struct PackageItem {
     std::string content;
 };
 
+// The product's program: a script by its first bytes, so extraction makes
+// it runnable.
+inline const std::string kProgramImage = "#!/bin/sh\n" + std::string(2990, 'z');
+
 // A realistic small product: a template for the database map, a program and
 // a read-me for shortcuts, a folder of the pack and one created only as a
 // parent.
@@ -63,7 +67,7 @@ inline const std::vector<PackageItem>& ProductItems()
         {"common\\Data\\ledger.ini", "[Ledger]\r\nYear=2025\r\n"},
         {"user\\", ""},
         {"user\\Bin\\", ""},
-        {"user\\Bin\\Zet.exe", std::string(3000, 'z')},
+        {"user\\Bin\\Zet.exe", kProgramImage},
         {"user\\Readme.txt", "Прочти меня"},
     };
     return items;

@@ -57,7 +57,7 @@ TEST_F(RunTypesTest, FullInstallationLeavesEverythingInPlace)
 
     // The tree.
     EXPECT_EQ(TempDir::Read(common + "Data/ledger.ini"), "[Ledger]\r\nYear=2025\r\n");
-    EXPECT_EQ(TempDir::Read(user + "Bin/Zet.exe"), std::string(3000, 'z'));
+    EXPECT_EQ(TempDir::Read(user + "Bin/Zet.exe"), test::kProgramImage);
     EXPECT_EQ(TempDir::Read(user + "Readme.txt"), "Прочти меня");
     EXPECT_TRUE(fs::exists(common + "Profiles/Profiles.~mp")); // the template stays
 
@@ -249,7 +249,7 @@ TEST_F(RunTypesTest, AnOlderInstallSpelledOtherwiseIsUpdatedInPlace)
     dir_.Write("Рабочее место/BIN/ZET.EXE", "old");
     ASSERT_EQ(Install(Plan(stFull)), TRunState::Finished);
     EXPECT_FALSE(fs::exists(user + "Bin"));
-    EXPECT_EQ(TempDir::Read(user + "BIN/ZET.EXE"), std::string(3000, 'z'));
+    EXPECT_EQ(TempDir::Read(user + "BIN/ZET.EXE"), test::kProgramImage);
     EXPECT_EQ(TempDir::Read(user + "BIN/ZET.bkp"), "old");
     EXPECT_TRUE(fs::exists(user + "BIN/_setup.log"));
     EXPECT_EQ(IniValue(user + "BIN/Zet.cmn", "Common", "CommonFolder"), CommonPath());
