@@ -202,12 +202,12 @@ void TMainForm::PrepareTexts()
 
 std::string TMainForm::GetCommonPath() const
 {
-    return AddBackslash(Text(PathsPage->CommonPathEdit->text()));
+    return TypedDirectory(Text(PathsPage->CommonPathEdit->text()));
 }
 
 std::string TMainForm::GetUserPath() const
 {
-    return AddBackslash(Text(PathsPage->UserPathEdit->text()));
+    return TypedDirectory(Text(PathsPage->UserPathEdit->text()));
 }
 
 TSetupType TMainForm::GetSetupType() const

@@ -2,6 +2,7 @@
 
 #include "config/PathUtils.h"
 #include "config/TextUtils.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 namespace norva {
@@ -64,6 +65,12 @@ std::optional<TPathsPageLayout> PathsPageLayout(TSetupType type, const std::stri
     default:
         return std::nullopt;
     }
+}
+
+std::string TypedDirectory(const std::string& typed)
+{
+    const std::string path = Trim(typed);
+    return path.empty() ? path : AddBackslash(platform::FullPath(path));
 }
 
 } // namespace norva

@@ -35,4 +35,11 @@ std::optional<TPathsPageLayout> PathsPageLayout(TSetupType type, const std::stri
                                                 const TPathProposals& proposals, double commonSize,
                                                 double userSize);
 
+// A directory as the user typed it, in the form that the checks and the run
+// take: blanks at either end dropped (a folder name would hide them from the
+// user), a relative path counted from the current directory, as the
+// system's own calls count it, and a trailing separator added. Empty stays
+// empty.
+std::string TypedDirectory(const std::string& typed);
+
 } // namespace norva

@@ -110,5 +110,28 @@ TEST(PathsPageTest, NoTypeLeavesThePageAsItWas)
     EXPECT_FALSE(PathsPageLayout(static_cast<TSetupType>(7), kName, {"/a/", "/b/"}, 1, 1).has_value());
 }
 
+// What the user typed becomes the directory that the checks, the summary and
+// the run all use; a relative path would otherwise be checked in one place
+// and fail to be made in another.
+TEST(PathsPageTest, TypedDirectoriesAreAbsoluteAndEndInASeparator)
+{
+    const std::string current = std::filesystem::current_path().string();
+    const struct {
+        const char* typed;
+        std::string expected;
+    } cases[] = {
+        {"/opt/zet", "/opt/zet/"},
+        {"/opt/zet/", "/opt/zet/"},
+        {"  /opt/Зет бух  \t", "/opt/Зет бух/"},
+        {"/opt/a/../b//c/.", "/opt/b/c/"},
+        {"/", "/"},
+        {"zet/user", current + "/zet/user/"},
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedDirectory(c.typed), c.expected) << c.typed;
+}
+
 } // namespace
 } // namespace norva
