@@ -17,6 +17,9 @@ inline constexpr const char* kStepShortcuts = "Создаю ярлыки...";
 
 // The current entry during the extraction: its stored name and percentage.
 inline constexpr const char* kExtractingEntry = "Извлекаю %s: %d%%";
+// The failure of a run whose directory another setup is installing into.
+inline constexpr const char* kTargetBusy =
+    "В каталог «%s» сейчас идет установка из другой программы установки. Дождитесь, пожалуйста, ее окончания.";
 // The failure of a run that the user cancelled.
 inline constexpr const char* kCancelledByUser = "Установка прервана пользователем";
 

@@ -3,12 +3,12 @@
 #include "platform/FileSystem.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/posix/FirstByteLock.h"
+#include "platform/posix/HashedName.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -52,19 +52,6 @@ constexpr off_t kFirstSlot = 1;
 constexpr off_t kSlotCount = 65536;
 
 constexpr std::string_view kLockFileSuffix = ".lock";
-
-// System names are short and may not hold '/', so the block's name is hashed.
-std::string HashedName(const std::string& name)
-{
-    uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : name) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
 
 bool SameFile(int fd, const std::string& path)
 {
@@ -180,7 +167,7 @@ bool InitialiseMutex(void* memory)
 
 SharedBlock::SharedBlock(const std::string& name) : state_(std::make_unique<LockState>())
 {
-    const std::string hash = HashedName(name);
+    const std::string hash = posix::HashedName(name);
     segmentName_ = "/" + SharedNamePrefix() + hash;
     lockSegmentName_ = segmentName_ + "-lock";
     const std::string directory = RuntimeDirectory();

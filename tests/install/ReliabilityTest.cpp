@@ -1,8 +1,10 @@
 #include "install/InstallRun.h"
 #include "install/Rollback.h"
 #include "install/steps/Extraction.h"
+#include "platform/DirectoryClaim.h"
 #include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/registry/ChildProcess.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FullVolume.h"
 #include "tests/support/Noise.h"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/wait.h>
@@ -132,6 +135,48 @@ TEST_F(ReliabilityTest, AFullDiskForANewDatabaseMapLeavesNothingThatStopsTheNext
     EXPECT_FALSE(fs::exists(profiles + "/Profiles.map"));
     ASSERT_TRUE(volume.MakeRoom());
     EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
+}
+
+// A second setup, started from another copy of the package, may not work in
+// a directory that a run holds: the two would trip over each other's
+// temporary files, and one's rollback would remove what the other installed.
+// A run's claims last as long as its process, so each case has directories
+// of its own.
+TEST_F(ReliabilityTest, ASetupHoldingADirectoryTurnsASecondRunAwayBeforeItWritesAnything)
+{
+    MakePackage();
+    const struct {
+        const char* what;
+        TSetupType type;
+        bool commonHeld;
+    } cases[] = {
+        {"the user section", stFull, false},
+        {"the common section", stFull, true},
+        {"the common section of an added workplace", stAddUser, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TInstallPlan plan = Plan(c.type);
+        plan.CommonPath = dir_ / (std::string(c.what) + "/common/");
+        plan.UserPath = dir_ / (std::string(c.what) + "/user/");
+        const std::string held = c.commonHeld ? plan.CommonPath : plan.UserPath;
+        {
+            test::ChildProcess holder([&](int output) {
+                const char* answer = platform::ClaimDirectory(held) ? "held\n" : "refused\n";
+                if (::write(output, answer, std::strlen(answer)) >= 0)
+                    ::pause();
+            });
+            ASSERT_EQ(holder.ReadLine(), "held");
+            EXPECT_EQ(FailureOf(plan), "В каталог «" + held +
+                                           "» сейчас идет установка из другой программы установки. "
+                                           "Дождитесь, пожалуйста, ее окончания.");
+            EXPECT_FALSE(fs::exists(dir_ / c.what));
+        }
+        // Once the other setup has ended, the directory is free.
+        if (c.type == stFull) {
+            EXPECT_EQ(FailureOf(plan), "no failure");
+        }
+    }
 }
 
 TEST_F(ReliabilityTest, UnwritableTargetsFailWithTheirMessages)
