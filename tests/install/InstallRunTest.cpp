@@ -60,8 +60,9 @@ TEST_F(InstallRunTest, AFailingStepEndsTheRunWithItsMessageAndNothingAfterItRuns
         EXPECT_EQ(run.ErrorMessage(), "ошибка шага " + std::to_string(k));
         ASSERT_EQ(ran_.size(), k + 1);
         EXPECT_EQ(ran_.back(), std::to_string(k));
-        // Past the extraction the button was hidden; it is back for the Fail page.
-        if (k > 0) {
+        // Past the claim and the extraction the button was hidden; it is back
+        // for the Fail page.
+        if (k > 1) {
             EXPECT_EQ(observer_.calls.back(), "cancel on");
         }
     }
@@ -88,15 +89,15 @@ TEST_F(InstallRunTest, EachTypeRunsItsRowsWithTheirPhasesAndTexts)
     commonOnly.insert(commonOnly.end(), mapPhase.begin(), mapPhase.end());
     commonOnly.push_back("cancel on");
     const Case cases[] = {
-        {stFull, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, full},
-        {stCommon, {"0", "1", "2", "3", "9"}, commonOnly},
+        {stFull, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, full},
+        {stCommon, {"0", "1", "2", "3", "4", "10"}, commonOnly},
         {stAddUser,
-         {"0", "4", "5", "6", "7", "8", "9"},
+         {"0", "1", "5", "6", "7", "8", "9", "10"},
          {extraction, "cancel off", user, step(kStepUserEntry), step(kStepCmnFile), step(kStepUserRegistry),
           step(kStepShortcuts), "cancel on"}},
-        {stUpdateCommon, {"0", "1", "2", "3", "9"}, commonOnly},
+        {stUpdateCommon, {"0", "1", "2", "3", "4", "10"}, commonOnly},
         {stUpdateUser,
-         {"0", "6", "7", "8", "9"},
+         {"0", "1", "7", "8", "9", "10"},
          {extraction, "cancel off", user, step(kStepUserRegistry), step(kStepShortcuts), "cancel on"}},
     };
     for (const Case& c : cases) {
@@ -121,7 +122,7 @@ TEST_F(InstallRunTest, CallsOutOfOrderAreProgrammingErrors)
     EXPECT_THROW(run.Execute(), std::logic_error);
     EXPECT_THROW(run.ErrorMessage(), std::logic_error);
     EXPECT_EQ(run.UserName(), "Иванов Иван");
-    EXPECT_EQ(ran_.size(), 5u);
+    EXPECT_EQ(ran_.size(), 6u);
 }
 
 TEST_F(InstallRunTest, AStepThatStartsTheRunAgainIsAProgrammingError)
