@@ -1,8 +1,17 @@
 #include "install/RegistryValue.h"
 
+#include "config/IniFile.h"
+#include "platform/Format.h"
 #include "registry/ShareRegistry.h"
 
 namespace norva {
+
+void FlushOrRaise(TShareRegistry& registry)
+{
+    registry.Flush();
+    if (!registry.WaitForFlushes())
+        throw Exception(Format(kIniWriteError, registry.FileName().c_str()));
+}
 
 void WriteRegistryValue(const std::string& fileName, const std::string& key, const std::string& name,
                         const std::string& value)
@@ -16,7 +25,7 @@ void WriteRegistryValue(const std::string& fileName, const std::string& key, con
         throw;
     }
     registry.CloseKey();
-    registry.Flush();
+    FlushOrRaise(registry);
 }
 
 } // namespace norva

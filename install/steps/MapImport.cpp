@@ -1,5 +1,6 @@
 #include "install/steps/MapImport.h"
 
+#include "install/RegistryValue.h"
 #include "install/steps/ProfilesFile.h"
 #include "platform/FileSystem.h"
 #include "registry/ShareRegistry.h"
@@ -28,7 +29,7 @@ void TMapImportStep::Run(TRunContext& run)
         run.Log->LogFileCreated(mapFile);
     TShareRegistry map(mapFile, TShareRegistry::kDefaultSize);
     if (!map.ImportText(templateFile).empty())
-        map.Flush();
+        FlushOrRaise(map);
 }
 
 } // namespace norva

@@ -137,6 +137,22 @@ TEST_F(ReliabilityTest, AFullDiskForANewDatabaseMapLeavesNothingThatStopsTheNext
     EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
 }
 
+// A registry file that does not take the run's image fails the run: a run
+// reported as a success would leave the old build recorded, and every later
+// update would be compared with it.
+TEST_F(ReliabilityTest, ADatabaseMapThatKeepsItsOldTreeFailsTheRun)
+{
+    const std::string profiles = CommonPath() + "Profiles";
+    fs::create_directories(profiles);
+    // Room for the template, the profiles file and an empty map; none for
+    // the map's new image.
+    const test::FullVolume volume(profiles, 3);
+    if (!volume.Mounted())
+        GTEST_SKIP() << "mounting needs privileges this run lacks";
+    MakePackage({{"common\\Profiles\\Profiles.~mp", Utf8ToCp1251("[Норва-Софт\\Базы]\r\n\"a\"=string:1\r\n")}});
+    EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "Не могу записать в " + profiles + "/Profiles.map");
+}
+
 // A second setup, started from another copy of the package, may not work in
 // a directory that a run holds: the two would trip over each other's
 // temporary files, and one's rollback would remove what the other installed.
