@@ -77,12 +77,28 @@ bool MakeBackup(const std::string& path, const std::string& backup)
     return written && platform::MovePath(temporary, backup);
 }
 
+// Whether the backup's name holds a registry file. The name may hold another
+// file's backup instead: the setup archive backs up a file of the same name
+// and another extension there (Profiles.~mp beside Profiles.map), and only
+// a registry file is this writer's to renew.
+bool HoldsRegistryFile(const std::string& backup)
+{
+    File file = File::Open(backup, OpenMode::Read);
+    std::string head(kRegistryHeaderSize, '\0');
+    return file.IsOpen() && file.Read(head.data(), head.size()) == static_cast<int64_t>(head.size())
+           && HasRegistryHeader(head);
+}
+
 void KeepBackup(const std::string& path, const std::string& backup, bool existed)
 {
     if (backup == path)
         return;
-    if (platform::PathExists(backup) && SizeOf(backup) != SizeOf(path))
-        platform::RemoveFile(backup);
+    if (platform::PathExists(backup)) {
+        if (!HoldsRegistryFile(backup))
+            return;
+        if (SizeOf(backup) != SizeOf(path))
+            platform::RemoveFile(backup);
+    }
     if (existed && !platform::PathExists(backup))
         MakeBackup(path, backup);
 }

@@ -15,6 +15,7 @@ constexpr std::string_view kSignature =
     "Norva-Soft(R) software registry(TM) disk file. Never edit by third-party software.\r\n";
 constexpr std::string_view kVersionTag = "NSSR-1.0";
 static_assert(kSignature.size() == 84);
+static_assert(kSignature.size() + kVersionTag.size() == kRegistryHeaderSize);
 // The first five bytes of the signature may hold anything.
 constexpr size_t kFreeSignatureBytes = 5;
 
@@ -143,6 +144,14 @@ void WriteImage(const RegistryTree& tree, std::string& out)
         for (int i = 0; i < 4; ++i)
             out[mark + static_cast<size_t>(i)] = static_cast<char>(bits >> (8 * i));
     }
+}
+
+bool HasRegistryHeader(std::string_view head)
+{
+    return head.size() >= kSignature.size() + kVersionTag.size()
+           && head.substr(kFreeSignatureBytes, kSignature.size() - kFreeSignatureBytes)
+                  == kSignature.substr(kFreeSignatureBytes)
+           && head.substr(kSignature.size(), kVersionTag.size()) == kVersionTag;
 }
 
 void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName)

@@ -2,6 +2,7 @@
 
 #include "registry/RegistryTree.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ void WriteImage(const RegistryTree& tree, std::string& out);
 // signature or tag, lengths above 1024 or below zero, a record cut short,
 // zero bytes inside texts, bad names) raises a registry or stream error; fileName goes into the text.
 void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName);
+
+// The signature and the version tag.
+inline constexpr size_t kRegistryHeaderSize = 92;
+
+// Whether the bytes begin as a registry file does: the signature (its first
+// five bytes aside) and the version tag.
+bool HasRegistryHeader(std::string_view head);
 
 // The image of a tree that holds only the root.
 std::string EmptyImage();

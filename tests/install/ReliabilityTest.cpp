@@ -137,6 +137,27 @@ TEST_F(ReliabilityTest, AFullDiskForANewDatabaseMapLeavesNothingThatStopsTheNext
     EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
 }
 
+// The archive backs up the database map's template under the name that the
+// map's own backup takes (Profiles.~mp and Profiles.map both give
+// Profiles.bkp): the map's flush must leave it, so that the rollback brings
+// back the template as it was.
+TEST_F(ReliabilityTest, TheTemplatesBackupOutlivesTheMapsFlush)
+{
+    MakePackage();
+    ASSERT_EQ(FailureOf(Plan(stFull)), "no failure");
+    const std::string profiles = CommonPath() + "Profiles/";
+    const std::string customised = Utf8ToCp1251("[Норва-Софт\\Базы\\Своя]\r\n\"Путь\"=string:\"D:\\data\"\r\n");
+    dir_.Write("Общий раздел/Profiles/Profiles.~mp", customised);
+    for (const auto& entry : fs::directory_iterator(profiles)) {
+        if (entry.path().extension().string().starts_with(".bk"))
+            fs::remove(entry.path());
+    }
+    ASSERT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
+    EXPECT_EQ(TempDir::Read(profiles + "Profiles.bkp"), customised);
+    RollBackExtraction(Archive(), [](const std::string&) {});
+    EXPECT_EQ(TempDir::Read(profiles + "Profiles.~mp"), customised);
+}
+
 // A registry file that does not take the run's image fails the run: a run
 // reported as a success would leave the old build recorded, and every later
 // update would be compared with it.

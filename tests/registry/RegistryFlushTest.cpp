@@ -83,6 +83,20 @@ TEST_F(RegistryFlushTest, BackupIsRenewedOnlyWhenTheSizeChanged)
     EXPECT_EQ(test::TempDir::Read(File()), Image("555"));
 }
 
+// The backup's name may hold another file's backup (the setup archive backs
+// up Profiles.~mp as Profiles.bkp beside Profiles.map): that one is not the
+// writer's to replace.
+TEST_F(RegistryFlushTest, ABackupNameThatHoldsAnotherFileIsLeftAlone)
+{
+    dir_.Write("Profile.pvx", Image("1"));
+    for (const std::string& other : {std::string("[Норва-Софт\\Базы]\r\n\"a\"=string:1\r\n"), std::string()}) {
+        dir_.Write("Profile.bkp", other);
+        ASSERT_TRUE(WriteRegistryFile(File(), Image("22" + other)));
+        EXPECT_EQ(test::TempDir::Read(Backup()), other);
+        EXPECT_EQ(test::TempDir::Read(File()), Image("22" + other));
+    }
+}
+
 TEST_F(RegistryFlushTest, MissingFileIsCreatedWithoutBackup)
 {
     ASSERT_TRUE(WriteRegistryFile(File(), Image("1")));
