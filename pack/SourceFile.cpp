@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <lzma.h>
 #include <vector>
 
@@ -35,14 +36,19 @@ bool FeedSource(SourceFile& source, TLZMACompressor& encoder, const std::functio
 {
     std::vector<uint8_t> buffer(65536);
     TLZMAFileInfo& entry = *source.entry;
+    // The pack gets what the file held when its reading began: a file that
+    // another program goes on writing would never end, a log file growing
+    // as fast as it is read.
+    uint64_t left = ExpectedInput(source.file);
     while (!stopped()) {
-        const int64_t n = source.file.Read(buffer.data(), buffer.size());
+        const int64_t n = left == 0 ? 0 : source.file.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), left)));
         if (n < 0)
             throw EReadError(kStreamReadError);
         if (n == 0)
             return true;
         entry.CRC = lzma_crc32(buffer.data(), static_cast<size_t>(n), entry.CRC);
         entry.Size += static_cast<uint64_t>(n);
+        left -= static_cast<uint64_t>(n);
         encoder.Compress(buffer.data(), static_cast<size_t>(n));
     }
     return false;

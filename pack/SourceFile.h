@@ -26,7 +26,8 @@ SourceFile OpenSourceFile(const std::string& path, const std::string& name);
 // The window a per-entry stream of this source needs (see TLZMACompressor).
 uint64_t ExpectedInput(const platform::File& source);
 
-// Reads the source to its end into the encoder, adding every block to the
+// Reads the source into the encoder, as far as the file reached when the
+// reading began (less when it shrinks meanwhile), adding every block to the
 // entry's size and CRC, until stopped() says otherwise between blocks; false
 // when it stopped early. A failed read raises EReadError.
 // Threads: any, one at a time per source.

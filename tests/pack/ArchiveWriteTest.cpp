@@ -2,11 +2,17 @@
 #include "tests/support/TempDir.h"
 
 #include "pack/LzmaArchive.h"
+#include "pack/LzmaCompressor.h"
+#include "pack/SourceFile.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <lzma.h>
 #include <random>
 #include <sys/stat.h>
 
@@ -36,6 +42,42 @@ protected:
     test::TempDir dir;
     std::string packPath = dir / "new.dat";
 };
+
+// A source that another program writes while it is packed: the entry gets
+// what the file held when its reading began, or what is left of it. A file
+// that grows as fast as it is read would otherwise never end.
+TEST_F(WriterTest, ASourceChangingWhileItIsReadGivesWhatItHeldWhenReadingBegan)
+{
+    const std::string content = Mixed(300000, 5);
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> change;  // between two blocks
+        std::string packed;
+    } cases[] = {
+        {"growing", [](const std::string& path) { std::ofstream(path, std::ios::app) << std::string(65536, 'g'); },
+         content},
+        {"shrinking", [](const std::string& path) { std::filesystem::resize_file(path, 100000); },
+         content.substr(0, 100000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Source("changing.txt", content);
+        pack::SourceFile source = pack::OpenSourceFile(path, "changing.txt");
+        std::string stream;
+        TLZMACompressor encoder(1, nullptr, [&](const void* bytes, size_t count) {
+            stream.append(static_cast<const char*>(bytes), count);
+        }, pack::ExpectedInput(source.file));
+        int blocks = 0;
+        ASSERT_TRUE(pack::FeedSource(source, encoder, [&] {
+            // Enough changes to tell a reader that follows the file's end.
+            if (++blocks < 40)
+                c.change(path);
+            return false;
+        }));
+        EXPECT_EQ(source.entry->Size, c.packed.size());
+        EXPECT_EQ(source.entry->CRC, lzma_crc32(reinterpret_cast<const uint8_t*>(c.packed.data()), c.packed.size(), 0));
+    }
+}
 
 TEST_F(WriterTest, CreatedAndDestroyedAtOnceLeavesAValidEmptyPack)
 {
