@@ -1,5 +1,6 @@
 #include "registry/ShareRegistry.h"
 
+#include "platform/FileSystem.h"
 #include "tests/registry/ChildProcess.h"
 #include "tests/registry/ImageBuilder.h"
 #include "tests/registry/RegistryFixture.h"
@@ -118,20 +119,39 @@ TEST_F(MultiProcessTest, ValueWrittenByTheToolIsReadByAnotherProcess)
     EXPECT_EQ(lines, (std::vector<std::string> {"Норва-Софт [key]", "  %Версия% [key]",
                                                 "    Программа [string] = 7.1\\n?"}));
 
+    test::ChildProcess get({SETUP_REGISTRY, "get", File(), "Норва-Софт\\%Версия%", "Программа"});
+    EXPECT_EQ(get.ReadLine(), "7.1");
+    EXPECT_EQ(get.Wait(), 0);
+
+    // Looks that find nothing fail and make nothing: no file for a mistyped
+    // path, no key or value in the shared tree.
+    const std::string missing = dir_ / "missing.map";
     struct Case {
+        const char* what;
         std::vector<std::string> args;
     };
     const Case failing[] = {
-        {{SETUP_REGISTRY, "get", File(), "Чужой\\A", "x"}},
-        {{SETUP_REGISTRY, "import", File(), dir_ / "missing.~mp"}},
-        {{SETUP_REGISTRY, "dump"}},
-        {{SETUP_REGISTRY, "frobnicate", File()}},
+        {"a key outside the root", {SETUP_REGISTRY, "get", File(), "Чужой\\A", "x"}},
+        {"a missing key", {SETUP_REGISTRY, "get", File(), "Норва-Софт\\Нет", "x"}},
+        {"a missing value", {SETUP_REGISTRY, "get", File(), "Норва-Софт\\%Версия%", "Другая"}},
+        {"get from a missing file", {SETUP_REGISTRY, "get", missing, "Норва-Софт", ""}},
+        {"dump of a missing file", {SETUP_REGISTRY, "dump", missing}},
+        {"a missing template", {SETUP_REGISTRY, "import", File(), dir_ / "missing.~mp"}},
+        {"no file", {SETUP_REGISTRY, "dump"}},
+        {"no such command", {SETUP_REGISTRY, "frobnicate", File()}},
     };
     for (const Case& c : failing) {
-        SCOPED_TRACE(c.args[1]);
+        SCOPED_TRACE(c.what);
         test::ChildProcess tool(c.args);
         EXPECT_EQ(tool.Wait(), 1);
     }
+    EXPECT_FALSE(platform::PathExists(missing));
+    test::ChildProcess dumpAgain({SETUP_REGISTRY, "dump", File()});
+    std::vector<std::string> after;
+    for (std::string line = dumpAgain.ReadLine(); !line.empty(); line = dumpAgain.ReadLine())
+        after.push_back(line);
+    EXPECT_EQ(dumpAgain.Wait(), 0);
+    EXPECT_EQ(after, lines);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Looks into and edits product registry files from the command line.
 
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "registry/ShareRegistry.h"
 #include "tools/setup-registry/RegistryDump.h"
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ constexpr const char* kUsage =
     "KEYPATH begins with the root key, e.g. \"Норва-Софт\\Базы\"; NAME \"\" is the key's default value.\n";
 
 constexpr const char* kNotWritten = "Реестр: файл %s не записан (занят другим процессом или недоступен)";
+constexpr const char* kNoValue = "Реестр: в разделе %s нет значения «%s»";
 
 bool SaveChanges(norva::TShareRegistry& registry)
 {
@@ -31,14 +35,25 @@ bool SaveChanges(norva::TShareRegistry& registry)
 int Run(const std::vector<std::string>& args)
 {
     const std::string& command = args[0];
+    const bool onlyLooks = command == "dump" || command == "get";
+    // A registry makes its missing file, which a look must not: a mistyped
+    // path would show an empty tree and leave a file behind.
+    if (onlyLooks && !norva::platform::FileExists(args[1]))
+        throw norva::EFOpenError(norva::Format(norva::kCannotOpenFile, args[1].c_str()));
     norva::TShareRegistry registry(args[1]);
     if (command == "dump") {
         norva::DumpRegistry(registry, std::cout);
         return 0;
     }
     if (command == "get") {
-        registry.OpenKey(args[2]);
-        std::cout << registry.ReadString(args[3], "") << '\n';
+        // Looked up without making the key or the value in a tree that other
+        // programs share.
+        const std::optional<std::string> value = registry.FindString(args[2], args[3]);
+        if (!value) {
+            std::cerr << norva::Format(kNoValue, args[2].c_str(), args[3].c_str()) << '\n';
+            return 1;
+        }
+        std::cout << *value << '\n';
         return 0;
     }
     if (command == "set") {
