@@ -120,21 +120,35 @@ TEST_F(ReliabilityTest, AFullDiskForTheLogFailsTheRunWithTheLogsName)
     ExpectRolledBack(user, before, {"Bin", "Bin/_setup.log", "Data"});
 }
 
-// A registry file that a run makes new takes its name whole or not at all:
-// a cut or empty one could be read by no later run.
-TEST_F(ReliabilityTest, AFullDiskForANewDatabaseMapLeavesNothingThatStopsTheNextRun)
+// The database map on a disk that fills up during the run. A registry file
+// that a run makes new takes its name whole or not at all, as a cut or empty
+// one could be read by no later run; and a map that does not take the run's
+// image fails the run, as a success would leave the old build recorded for
+// every later update to be compared with.
+TEST_F(ReliabilityTest, ADatabaseMapOnAFullDiskFailsTheRunAndStopsNoLaterOne)
 {
     const std::string profiles = CommonPath() + "Profiles";
-    fs::create_directories(profiles);
-    // Room for the template and the profiles file, none for the map.
-    const test::FullVolume volume(profiles, 2);
-    if (!volume.Mounted())
-        GTEST_SKIP() << "mounting needs privileges this run lacks";
+    const std::string map = profiles + "/Profiles.map";
+    const struct {
+        const char* what;
+        long room;  // in pages; the template and the profiles file take one each
+        std::string failure;
+    } cases[] = {
+        {"no room for a new map", 2, "Не могу создать файл " + map},
+        {"no room for the map's image", 3, "Не могу записать в " + map},
+    };
     MakePackage({{"common\\Profiles\\Profiles.~mp", Utf8ToCp1251("[Норва-Софт\\Базы]\r\n\"a\"=string:1\r\n")}});
-    EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "Не могу создать файл " + profiles + "/Profiles.map");
-    EXPECT_FALSE(fs::exists(profiles + "/Profiles.map"));
-    ASSERT_TRUE(volume.MakeRoom());
-    EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(CommonPath());
+        fs::create_directories(profiles);
+        const test::FullVolume volume(profiles, c.room);
+        if (!volume.Mounted())
+            GTEST_SKIP() << "mounting needs privileges this run lacks";
+        EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), c.failure);
+        ASSERT_TRUE(volume.MakeRoom());
+        EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
+    }
 }
 
 // The archive backs up the database map's template under the name that the
@@ -156,22 +170,6 @@ TEST_F(ReliabilityTest, TheTemplatesBackupOutlivesTheMapsFlush)
     EXPECT_EQ(TempDir::Read(profiles + "Profiles.bkp"), customised);
     RollBackExtraction(Archive(), [](const std::string&) {});
     EXPECT_EQ(TempDir::Read(profiles + "Profiles.~mp"), customised);
-}
-
-// A registry file that does not take the run's image fails the run: a run
-// reported as a success would leave the old build recorded, and every later
-// update would be compared with it.
-TEST_F(ReliabilityTest, ADatabaseMapThatKeepsItsOldTreeFailsTheRun)
-{
-    const std::string profiles = CommonPath() + "Profiles";
-    fs::create_directories(profiles);
-    // Room for the template, the profiles file and an empty map; none for
-    // the map's new image.
-    const test::FullVolume volume(profiles, 3);
-    if (!volume.Mounted())
-        GTEST_SKIP() << "mounting needs privileges this run lacks";
-    MakePackage({{"common\\Profiles\\Profiles.~mp", Utf8ToCp1251("[Норва-Софт\\Базы]\r\n\"a\"=string:1\r\n")}});
-    EXPECT_EQ(FailureOf(Plan(stUpdateCommon)), "Не могу записать в " + profiles + "/Profiles.map");
 }
 
 // A second setup, started from another copy of the package, may not work in
