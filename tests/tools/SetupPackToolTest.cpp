@@ -277,7 +277,22 @@ pid_t StartTool(const std::vector<std::string>& args)
     return pid;
 }
 
-TEST(SetupPack, CreateRemovesItsPackWhenInterrupted)
+// The bytes of the files in the folder, its sub-folders left out.
+uintmax_t FileBytes(const std::string& folder)
+{
+    uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error))
+            bytes += entry.file_size(error);
+    }
+    return bytes;
+}
+
+// The pack takes its name only when it is whole: an interrupt removes what
+// was written, and a kill, which nothing can catch, leaves at most an
+// unfinished file under another name.
+TEST(SetupPack, CreateLeavesNoHalfPackWhenInterruptedOrKilled)
 {
     TempDir dir;
     dir.Write("src/big.bin", RandomBytes(8 << 20, 5));
@@ -285,22 +300,26 @@ TEST(SetupPack, CreateRemovesItsPackWhenInterrupted)
     const struct {
         int signal;
         const char* jobs;
-    } cases[] = {{SIGINT, "1"}, {SIGINT, "4"}, {SIGTERM, "4"}, {SIGHUP, "4"}};
+    } cases[] = {{SIGINT, "1"}, {SIGINT, "4"}, {SIGTERM, "4"}, {SIGHUP, "4"}, {SIGKILL, "4"}};
     for (const auto& c : cases) {
         const int signal = c.signal;
         SCOPED_TRACE(std::to_string(signal) + " with jobs " + c.jobs);
-        const std::string pack = dir / "p.pack";
+        const std::string out = dir / ("out" + std::to_string(signal) + c.jobs);
+        fs::create_directories(out);
+        const std::string pack = out + "/p.pack";
         const pid_t tool = StartTool({"create", pack, dir / "src", "--jobs", c.jobs});
         // Interrupted once the pack has really begun to grow.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::error_code error;
-        while (fs::file_size(pack, error) < 100000 && std::chrono::steady_clock::now() < deadline)
+        while (FileBytes(out) < 100000 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ::kill(tool, signal);
         int status = 0;
         ::waitpid(tool, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_FALSE(fs::exists(pack));
+        if (signal != SIGKILL) {
+            EXPECT_TRUE(fs::is_empty(out));
+        }
     }
 }
 
