@@ -88,8 +88,8 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
                 log->LogIconCreated(linkFolder);
             if (!DirExists(linkFolder))
                 continue;
-            // A package path below the user section, which the desktop is to start
-            // as it is, never to look up or interpret.
+            // A package path below the user section, which the desktop is to
+            // start as it is, never to look up or interpret.
             const std::string target = ProgramPath(shortcut.Target, userPath);
             if (target.empty() || target.front() != platform::kPathSeparator || !platform::FileExists(target))
                 continue;

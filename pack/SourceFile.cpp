@@ -41,7 +41,8 @@ bool FeedSource(SourceFile& source, TLZMACompressor& encoder, const std::functio
     // as fast as it is read.
     uint64_t left = ExpectedInput(source.file);
     while (!stopped()) {
-        const int64_t n = left == 0 ? 0 : source.file.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), left)));
+        const size_t wanted = static_cast<size_t>(std::min<uint64_t>(buffer.size(), left));
+        const int64_t n = wanted == 0 ? 0 : source.file.Read(buffer.data(), wanted);
         if (n < 0)
             throw EReadError(kStreamReadError);
         if (n == 0)

@@ -1,8 +1,8 @@
 #include "install/steps/Extraction.h"
 
 #include "config/IniFile.h"
-#include "pack/TargetTree.h"
 #include "install/RunTexts.h"
+#include "pack/TargetTree.h"
 #include "platform/Format.h"
 
 #include <cmath>

@@ -36,12 +36,11 @@ bool ClaimDirectory(const std::string& directory)
     if (fd < 0)
         return true;
     if (!posix::SetFirstByteLock(fd, F_WRLCK, false)) {
+        // Any other failure is a file system without locks, which cannot
+        // keep claims.
         const bool held = errno == EAGAIN || errno == EACCES;
         ::close(fd);
-        // A file system without locks cannot keep claims.
-        if (held)
-            return false;
-        return true;
+        return !held;
     }
     claims.emplace(key, fd);
     return true;
