@@ -1,11 +1,11 @@
 #include "app/UnattendedProgram.h"
 
 #include "config/SetupPackage.h"
-#include "install/unattended/AnswerQuestions.h"
-#include "install/unattended/UnattendedSetup.h"
 #include "pack/SetupDat.h"
 #include "platform/Interrupt.h"
 #include "platform/Terminal.h"
+#include "unattended/AnswerQuestions.h"
+#include "unattended/UnattendedSetup.h"
 
 #include <exception>
 #include <iostream>

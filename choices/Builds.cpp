@@ -1,10 +1,10 @@
-#include "wizard/core/Builds.h"
+#include "choices/Builds.h"
 
+#include "choices/ProgramInfo.h"
 #include "config/TextUtils.h"
 #include "config/Versions.h"
 #include "platform/FileSystem.h"
 #include "registry/ShareRegistry.h"
-#include "wizard/core/ProgramInfo.h"
 
 #include <cmath>
 

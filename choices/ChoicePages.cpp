@@ -1,4 +1,4 @@
-#include "wizard/core/ChoicePages.h"
+#include "choices/ChoicePages.h"
 
 #include "config/DefaultPaths.h"
 #include "config/PathUtils.h"

@@ -1,4 +1,4 @@
-#include "wizard/core/FreeSpace.h"
+#include "choices/FreeSpace.h"
 
 #include "config/Drives.h"
 #include "config/PathUtils.h"

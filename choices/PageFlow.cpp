@@ -1,4 +1,4 @@
-#include "wizard/core/PageFlow.h"
+#include "choices/PageFlow.h"
 
 namespace norva {
 

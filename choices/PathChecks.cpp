@@ -1,11 +1,11 @@
-#include "wizard/core/PathChecks.h"
+#include "choices/PathChecks.h"
 
+#include "choices/Builds.h"
+#include "choices/FreeSpace.h"
 #include "config/Drives.h"
 #include "config/PathUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
-#include "wizard/core/Builds.h"
-#include "wizard/core/FreeSpace.h"
 
 namespace norva {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "wizard/core/ProgramInfo.h"
-#include "wizard/core/Questions.h"
-#include "wizard/core/SetupType.h"
+#include "choices/ProgramInfo.h"
+#include "choices/Questions.h"
+#include "choices/SetupType.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "wizard/core/PathsPage.h"
+#include "choices/PathsPage.h"
 
 #include "config/PathUtils.h"
 #include "config/TextUtils.h"

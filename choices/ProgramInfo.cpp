@@ -1,4 +1,4 @@
-#include "wizard/core/ProgramInfo.h"
+#include "choices/ProgramInfo.h"
 
 #include "config/TextUtils.h"
 #include "pack/TargetTree.h"

@@ -1,4 +1,4 @@
-#include "wizard/core/SetupType.h"
+#include "choices/SetupType.h"
 
 #include "platform/Format.h"
 

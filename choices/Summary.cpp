@@ -1,7 +1,7 @@
-#include "wizard/core/Summary.h"
+#include "choices/Summary.h"
 
+#include "choices/ChoicePages.h"
 #include "platform/Format.h"
-#include "wizard/core/ChoicePages.h"
 
 namespace norva {
 

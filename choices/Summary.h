@@ -1,7 +1,7 @@
 #pragma once
 
-#include "wizard/core/ProgramInfo.h"
-#include "wizard/core/SetupType.h"
+#include "choices/ProgramInfo.h"
+#include "choices/SetupType.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/core/SetupType.h"
+#include "choices/SetupType.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "choices/SetupType.h"
 #include "install/RunContext.h"
-#include "wizard/core/SetupType.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "install/Shortcuts.h"
 
+#include "choices/ProgramInfo.h"
 #include "config/PathUtils.h"
 #include "config/TextUtils.h"
 #include "install/DesktopEntry.h"
@@ -7,7 +8,6 @@
 #include "pack/TextCase.h"
 #include "platform/FileMode.h"
 #include "platform/FileSystem.h"
-#include "wizard/core/ProgramInfo.h"
 
 namespace norva {
 

@@ -1,4 +1,4 @@
-#include "install/unattended/AnswerFile.h"
+#include "unattended/AnswerFile.h"
 
 #include "config/Cp1251.h"
 #include "config/IniDocument.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "choices/Questions.h"
+#include "choices/SetupType.h"
 #include "platform/Errors.h"
-#include "wizard/core/Questions.h"
-#include "wizard/core/SetupType.h"
 
 #include <optional>
 #include <set>

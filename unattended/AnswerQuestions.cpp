@@ -1,7 +1,7 @@
-#include "install/unattended/AnswerQuestions.h"
+#include "unattended/AnswerQuestions.h"
 
-#include "install/unattended/AnswerFile.h"
 #include "platform/Format.h"
+#include "unattended/AnswerFile.h"
 
 namespace norva {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "install/unattended/Console.h"
-#include "wizard/core/Questions.h"
+#include "choices/Questions.h"
+#include "unattended/Console.h"
 
 #include <set>
 

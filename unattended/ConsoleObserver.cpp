@@ -1,4 +1,4 @@
-#include "install/unattended/ConsoleObserver.h"
+#include "unattended/ConsoleObserver.h"
 
 namespace norva {
 

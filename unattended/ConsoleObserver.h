@@ -1,7 +1,7 @@
 #pragma once
 
 #include "install/RunObserver.h"
-#include "install/unattended/Console.h"
+#include "unattended/Console.h"
 
 #include <functional>
 #include <string>

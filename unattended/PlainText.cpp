@@ -1,4 +1,4 @@
-#include "install/unattended/PlainText.h"
+#include "unattended/PlainText.h"
 
 #include "config/TextUtils.h"
 

@@ -1,17 +1,17 @@
-#include "install/unattended/UnattendedSetup.h"
+#include "unattended/UnattendedSetup.h"
 
+#include "choices/ChoicePages.h"
+#include "choices/PageFlow.h"
+#include "choices/PathChecks.h"
+#include "choices/PathsPage.h"
 #include "config/DefaultPaths.h"
 #include "config/PathUtils.h"
 #include "install/InstallRun.h"
 #include "install/Rollback.h"
-#include "install/unattended/AnswerQuestions.h"
-#include "install/unattended/ConsoleObserver.h"
 #include "platform/Format.h"
 #include "platform/ShellFolders.h"
-#include "wizard/core/ChoicePages.h"
-#include "wizard/core/PageFlow.h"
-#include "wizard/core/PathChecks.h"
-#include "wizard/core/PathsPage.h"
+#include "unattended/AnswerQuestions.h"
+#include "unattended/ConsoleObserver.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "config/SetupIniFile.h"
-#include "install/unattended/AnswerFile.h"
-#include "install/unattended/Console.h"
 #include "pack/SetupDat.h"
+#include "unattended/AnswerFile.h"
+#include "unattended/Console.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "choices/PageFlow.h"
+#include "choices/ProgramInfo.h"
 #include "install/InstallPlan.h"
 #include "wizard/BoxQuestions.h"
-#include "wizard/core/PageFlow.h"
-#include "wizard/core/ProgramInfo.h"
 
 #include <QWidget>
 #include <string>

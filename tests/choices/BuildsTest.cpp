@@ -1,7 +1,7 @@
-#include "wizard/core/Builds.h"
+#include "choices/Builds.h"
 
+#include "tests/choices/InstalledSections.h"
 #include "tests/registry/RegistryFixture.h"
-#include "tests/wizard/core/InstalledSections.h"
 
 #include <gtest/gtest.h>
 

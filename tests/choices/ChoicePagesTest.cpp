@@ -1,8 +1,8 @@
-#include "wizard/core/ChoicePages.h"
+#include "choices/ChoicePages.h"
 
 #include "config/DefaultPaths.h"
+#include "tests/choices/RecordingQuestions.h"
 #include "tests/support/TempDir.h"
-#include "tests/wizard/core/RecordingQuestions.h"
 
 #include <gtest/gtest.h>
 

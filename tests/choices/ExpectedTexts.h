@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/wizard/core/RecordingQuestions.h"
+#include "tests/choices/RecordingQuestions.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "wizard/core/PathChecks.h"
+#include "choices/PathChecks.h"
 
+#include "tests/choices/ExpectedTexts.h"
+#include "tests/choices/InstalledSections.h"
+#include "tests/choices/RecordingQuestions.h"
 #include "tests/registry/RegistryFixture.h"
 #include "tests/support/Unchangeable.h"
-#include "tests/wizard/core/ExpectedTexts.h"
-#include "tests/wizard/core/InstalledSections.h"
-#include "tests/wizard/core/RecordingQuestions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "wizard/core/PathsPage.h"
+#include "choices/PathsPage.h"
 
+#include "tests/choices/ExpectedTexts.h"
 #include "tests/support/TempDir.h"
-#include "tests/wizard/core/ExpectedTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wizard/core/ProgramInfo.h"
+#include "choices/ProgramInfo.h"
 
 #include "config/Cp1251.h"
 #include "tests/support/TempDir.h"

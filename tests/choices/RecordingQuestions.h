@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/core/Questions.h"
+#include "choices/Questions.h"
 
 #include <set>
 #include <stdexcept>

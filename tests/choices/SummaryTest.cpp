@@ -1,6 +1,6 @@
-#include "wizard/core/Summary.h"
+#include "choices/Summary.h"
 
-#include "tests/wizard/core/ExpectedTexts.h"
+#include "tests/choices/ExpectedTexts.h"
 
 #include <gtest/gtest.h>
 

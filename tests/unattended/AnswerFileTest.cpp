@@ -1,6 +1,6 @@
 #include "config/Cp1251.h"
-#include "install/unattended/AnswerFile.h"
 #include "tests/support/TempDir.h"
+#include "unattended/AnswerFile.h"
 
 #include <gtest/gtest.h>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "install/unattended/Console.h"
-#include "install/unattended/ConsoleObserver.h"
-#include "install/unattended/PlainText.h"
+#include "unattended/Console.h"
+#include "unattended/ConsoleObserver.h"
+#include "unattended/PlainText.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

@@ -2,9 +2,9 @@
 #include "config/Drives.h"
 #include "config/TextUtils.h"
 #include "install/RunTexts.h"
-#include "install/unattended/UnattendedSetup.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/TreeSnapshot.h"
+#include "unattended/UnattendedSetup.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

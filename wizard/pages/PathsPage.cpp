@@ -1,9 +1,9 @@
 #include "wizard/pages/PathsPage.h"
 
+#include "choices/PathsPage.h"
 #include "ui/FramedPanel.h"
 #include "ui/TipPanel.h"
 #include "wizard/Separators.h"
-#include "wizard/core/PathsPage.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 // escaping, a crash or a sanitizer report is a finding.
 
 #include "config/IniDocument.h"
-#include "install/unattended/AnswerFile.h"
 #include "registry/TemplateText.h"
+#include "unattended/AnswerFile.h"
 
 #include <cstdint>
 #include <string>
