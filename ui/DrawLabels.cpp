@@ -11,58 +11,17 @@
 
 namespace norva {
 
-namespace {
+TLabelBase::TLabelBase(QWidget* parent) : TCaptionedControl(parent, taLeftJustify) {}
 
-void CallSwallowing(const std::function<void()>& handler)
+void TLabelBase::CaptionChanged()
 {
-    if (!handler) return;
-    try {
-        handler();
-    } catch (...) {
-        // A failing hover handler must not disturb the mouse handling.
-    }
-}
-
-} // namespace
-
-TLabelBase::TLabelBase(QWidget* parent) : QWidget(parent), colors_(*this) {}
-
-void TLabelBase::SetCaption(const QString& caption)
-{
-    if (caption == caption_) return;
-    caption_ = caption;
     if (isVisible()) repaint();
-}
-
-void TLabelBase::SetAlignment(TAlignment alignment)
-{
-    if (alignment == alignment_) return;
-    alignment_ = alignment;
-    update();
 }
 
 void TLabelBase::SetTransparent(bool transparent)
 {
     if (transparent == transparent_) return;
     transparent_ = transparent;
-    update();
-}
-
-void TLabelBase::SetColor(TColor color)
-{
-    colors_.SetColor(color);
-    update();
-}
-
-void TLabelBase::SetParentColor(bool parentColor)
-{
-    colors_.SetParentColor(parentColor);
-    update();
-}
-
-void TLabelBase::SetFontColor(TColor color)
-{
-    colors_.SetFontColor(color);
     update();
 }
 
@@ -81,13 +40,13 @@ void TLabelBase::leaveEvent(QEvent* event)
 void TLabelBase::DoMouseEnter()
 {
     MouseEntered();
-    CallSwallowing(OnMouseEnter);
+    CallHandler(OnMouseEnter);
 }
 
 void TLabelBase::DoMouseLeave()
 {
     MouseLeft();
-    CallSwallowing(OnMouseExit);
+    CallHandler(OnMouseExit);
 }
 
 TDrawLabel::TDrawLabel(QWidget* parent) : TLabelBase(parent), frame_(new TPanelFrame(this))

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ui/Canvas.h"
+#include "ui/CaptionedControl.h"
 #include "ui/ControlTypes.h"
 #include "ui/PanelFrames.h"
-#include "ui/WidgetColors.h"
-
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -13,34 +11,22 @@
 namespace norva {
 
 // What the two labels share: a caption that repaints at once when it
-// changes, an optional background, colours that follow the parent until set,
-// and mouse-enter and mouse-exit handlers whose exceptions are swallowed.
-class TLabelBase : public QWidget {
+// changes, an optional background, and mouse-enter and mouse-exit handlers.
+class TLabelBase : public TCaptionedControl {
     Q_OBJECT
 
 public:
     explicit TLabelBase(QWidget* parent = nullptr);
 
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString& caption);
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment alignment);
     // A transparent label leaves its background to the parent.
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool transparent);
-    TColor Color() const { return colors_.Color(); }
-    void SetColor(TColor color);
-    bool ParentColor() const { return colors_.ParentColor(); }
-    void SetParentColor(bool parentColor);
-    TColor FontColor() const { return colors_.FontColor(); }
-    void SetFontColor(TColor color);
 
     std::function<void()> OnMouseEnter;
     std::function<void()> OnMouseExit;
 
 protected:
-    TWidgetColors colors_;
-
+    void CaptionChanged() override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     // The label's own hover handling; the handlers run after it.
@@ -50,8 +36,6 @@ protected:
     void DoMouseLeave();
 
 private:
-    QString caption_;
-    TAlignment alignment_ = taLeftJustify;
     bool transparent_ = false;
 };
 

@@ -10,16 +10,6 @@ namespace norva {
 
 namespace {
 
-void CallSwallowing(const std::function<void()>& handler)
-{
-    if (!handler) return;
-    try {
-        handler();
-    } catch (...) {
-        // A failing hover handler must not disturb the mouse handling.
-    }
-}
-
 unsigned AlignmentFlags(TAlignment alignment)
 {
     return alignment == taRightJustify ? DT_RIGHT : alignment == taCenter ? DT_CENTER : DT_LEFT;
@@ -27,44 +17,12 @@ unsigned AlignmentFlags(TAlignment alignment)
 
 } // namespace
 
-TFramedPanel::TFramedPanel(QWidget* parent) : QWidget(parent), frame_(new TPanelFrame(this)), colors_(*this)
+TFramedPanel::TFramedPanel(QWidget* parent) : TCaptionedControl(parent, taCenter), frame_(new TPanelFrame(this))
 {
     colors_.SetColor(clBtnFace);
     connect(frame_, &TPanelFrame::changed, this, &TFramedPanel::FrameLookChanged);
     connect(frame_, &TPanelFrame::layoutChanged, this, &TFramedPanel::FrameLayoutChanged);
     setMouseTracking(true);
-}
-
-void TFramedPanel::SetCaption(const QString& caption)
-{
-    if (caption == caption_) return;
-    caption_ = caption;
-    update();
-}
-
-void TFramedPanel::SetAlignment(TAlignment alignment)
-{
-    if (alignment == alignment_) return;
-    alignment_ = alignment;
-    update();
-}
-
-void TFramedPanel::SetColor(TColor color)
-{
-    colors_.SetColor(color);
-    update();
-}
-
-void TFramedPanel::SetParentColor(bool parentColor)
-{
-    colors_.SetParentColor(parentColor);
-    update();
-}
-
-void TFramedPanel::SetFontColor(TColor color)
-{
-    colors_.SetFontColor(color);
-    update();
 }
 
 TRect TFramedPanel::ClientRect() const
@@ -102,10 +60,10 @@ void TFramedPanel::PaintContents(TCanvas& canvas)
         return;
     }
     canvas.FillRect({0, 0, width(), height()}, Color());
-    if (caption_.isEmpty()) return;
+    if (Caption().isEmpty()) return;
     if (!isEnabled()) canvas.SetFontColor(clGrayText);
     canvas.SetBrushStyle(bsClear);
-    DrawSingleLineText(canvas, caption_, ClientRect(), nullptr, AlignmentFlags(alignment_));
+    DrawSingleLineText(canvas, Caption(), ClientRect(), nullptr, AlignmentFlags(Alignment()));
 }
 
 void TFramedPanel::FrameLookChanged()
@@ -127,13 +85,13 @@ void TFramedPanel::FrameLayoutChanged()
 void TFramedPanel::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    CallSwallowing(OnMouseEnter);
+    CallHandler(OnMouseEnter);
 }
 
 void TFramedPanel::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    CallSwallowing(OnMouseLeave);
+    CallHandler(OnMouseLeave);
 }
 
 void TFramedPanel::mousePressEvent(QMouseEvent* event)

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ui/Canvas.h"
+#include "ui/CaptionedControl.h"
 #include "ui/ControlTypes.h"
 #include "ui/PanelFrames.h"
-#include "ui/WidgetColors.h"
-
-#include <QWidget>
 
 #include <functional>
 
@@ -14,7 +12,7 @@ namespace norva {
 // A container panel with a frame along the inside of its bounds: it paints
 // its background and caption, then the frame; children laid out in it stay
 // inside the frame (the frame's widths are the contents margins).
-class TFramedPanel : public QWidget {
+class TFramedPanel : public TCaptionedControl {
     Q_OBJECT
 
 public:
@@ -25,18 +23,8 @@ public:
     // Copies the values of frame.
     void SetFrame(const TPanelFrame& frame) { frame_->Assign(&frame); }
 
-    QString Caption() const { return caption_; }
-    void SetCaption(const QString& caption);
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment alignment);
-    TColor Color() const { return colors_.Color(); }
-    void SetColor(TColor color);
-    bool ParentColor() const { return colors_.ParentColor(); }
-    void SetParentColor(bool parentColor);
-    // The text colour; kept over every change of the panel's colours. The
-    // wizard's tips are grey text with parts in clWindowText.
-    TColor FontColor() const { return colors_.FontColor(); }
-    void SetFontColor(TColor color);
+    // The text colour (FontColor) is kept over every change of the panel's
+    // colours: the wizard's tips are grey text with parts in clWindowText.
     // The user may drag the left and right frame lines to resize the panel.
     bool SimpleResize() const { return simpleResize_; }
     void SetSimpleResize(bool simpleResize) { simpleResize_ = simpleResize; }
@@ -68,9 +56,6 @@ protected:
 
 private:
     TPanelFrame* frame_;
-    TWidgetColors colors_;
-    QString caption_;
-    TAlignment alignment_ = taCenter;
     bool simpleResize_ = false;
     TFrameHit dragging_ = fhNone;
     int dragStartX_ = 0;

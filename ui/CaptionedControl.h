@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/ControlTypes.h"
+#include "ui/WidgetColors.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace norva {
+
+// What the kit's captioned controls share: a caption with its alignment,
+// colours that follow the parent until set (each change repaints), and the
+// hover handlers' call, whose exceptions are swallowed so that a failing
+// handler cannot disturb the mouse handling.
+class TCaptionedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment alignment);
+    TColor Color() const { return colors_.Color(); }
+    void SetColor(TColor color);
+    bool ParentColor() const { return colors_.ParentColor(); }
+    void SetParentColor(bool parentColor);
+    TColor FontColor() const { return colors_.FontColor(); }
+    void SetFontColor(TColor color);
+
+protected:
+    TCaptionedControl(QWidget* parent, TAlignment alignment);
+
+    TWidgetColors colors_;
+
+    // A new caption is shown by the next paint; a control that must show it
+    // at once repaints here.
+    virtual void CaptionChanged() { update(); }
+    static void CallHandler(const std::function<void()>& handler);
+
+private:
+    QString caption_;
+    TAlignment alignment_;
+};
+
+} // namespace norva
