@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds the project with its demonstration
-# package in build/demo/, then installs that package: with a display through
-# the setup wizard, without one unattended (setup -s) into a fresh folder that
-# stands in for the machine, showing what arrived there.
+# Installs what the build needs, builds the setup program with its
+# demonstration package in build/demo/, then installs that package: with a
+# display through the setup wizard, without one unattended (setup -s) into a
+# fresh folder that stands in for the machine, showing what arrived there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh
+tools/install-deps.sh demo
 
+# Only what the demonstration needs: the setup program, the pack tool, the
+# product's program and the package. The tests are built by tools/check.sh.
 build=${NORVA_BUILD_DIR:-build}
 echo "== build ($build)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "${NORVA_JOBS:-$(nproc)}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${NORVA_JOBS:-$(nproc)}" --target demo-package
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # No display: a full installation from an answer file into a fresh folder

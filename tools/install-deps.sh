@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test, fuzz and benchmark.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages the project needs.
+#   tools/install-deps.sh demo   what tools/demo.sh needs: the compilers, Qt, ICU, liblzma, fonts
+#   tools/install-deps.sh        everything the test command needs besides: GoogleTest, clang for
+#                                the fuzzers, the X server and tools of the real-window walks, the validators
+# Safe to run again: nothing is asked of apt-get when every package is there.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  liblzma-dev xz-utils
+demo_packages=(
+  build-essential cmake ninja-build pkg-config
+  liblzma-dev
   libicu-dev
-  googletest libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
+)
+test_packages=(
+  git xz-utils
+  googletest libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils scrot
   desktop-file-utils libxml2-utils
 )
+
+case "${1:-all}" in
+  demo) packages=("${demo_packages[@]}") ;;
+  all) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [demo|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
