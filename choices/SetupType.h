@@ -7,8 +7,9 @@ namespace norva {
 
 // What the wizard installs. The codes are stored nowhere, but they are the
 // order of the Type page's list and the numbers administrators give to the
-// unattended mode.
-enum TSetupType {
+// unattended mode. Every int is a value of the type (the fixed underlying
+// type), so a code from outside is checked, not undefined.
+enum TSetupType : int {
     stNone = 0,          // nothing valid selected
     stFull = 1,          // a new common section and a new user section
     stCommon = 2,        // a new common section only
