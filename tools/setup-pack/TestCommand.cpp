@@ -14,7 +14,7 @@ void TestPack(const Arguments& args, ProgressLine& progress, std::FILE* out)
     tracker.Run([&] { sound = archive->TestFiles(failed); });
     progress.Clear();
     if (!sound)
-        throw Exception(Format("Damaged entry: %s", failed != nullptr ? failed->Name.c_str() : "?"));
+        throw Exception(Format("Damaged entry: %s", archive->FileMap().Label(*failed).c_str()));
     std::fprintf(out, "%zu entries tested, no errors\n", archive->FileMap().Count());
 }
 
