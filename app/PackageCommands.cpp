@@ -1,6 +1,7 @@
 #include "app/PackageCommands.h"
 
 #include "config/PathUtils.h"
+#include "pack/LzmaErrors.h"
 #include "pack/LzmaProgress.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
@@ -72,7 +73,15 @@ void TestPackage(TSetupDat& archive)
 {
     const TLZMAFileInfo* failed = nullptr;
     bool sound = false;
-    WithEntryProgress(archive, "Проверяю ", [&] { sound = archive.TestFiles(failed); });
+    WithEntryProgress(archive, "Проверяю ", [&] {
+        // Data that no longer decodes is a damaged entry as much as data
+        // whose checksum differs; the test stopped at it (failed).
+        try {
+            sound = archive.TestFiles(failed);
+        } catch (const ECompressDataError&) {
+            sound = false;
+        }
+    });
     if (sound)
         ShowMessage(TBoxKind::Information, QString::fromUtf8(kPackageSound));
     else

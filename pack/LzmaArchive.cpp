@@ -5,6 +5,7 @@
 #include "pack/ContentBlocks.h"
 #include "pack/EntryName.h"
 #include "pack/FileMask.h"
+#include "pack/LzmaErrors.h"
 #include "pack/MapReader.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -236,7 +237,7 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
         return DecodeResult::Done;  // nothing to decode, and the stream need not even exist
     std::unique_ptr<TLZMADecompressor> perEntry;
     pack::ContentBlocks blocks(StartEntryStream(entry, perEntry), entry->Size);
-    while (blocks.Next()) {
+    while (NextBlock(blocks, entry)) {
         // Counted before the write: the stream has moved past these bytes
         // even when they cannot be written.
         crc = blocks.Crc();
@@ -251,13 +252,37 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
     return DecodeResult::Done;
 }
 
+bool TLZMAArchive::NextBlock(pack::ContentBlocks& blocks, const TLZMAFileInfo* entry) const
+{
+    try {
+        return blocks.Next();
+    } catch (...) {
+        RaiseForEntry(entry, std::current_exception());
+    }
+}
+
+void TLZMAArchive::RaiseForEntry(const TLZMAFileInfo* entry, const std::exception_ptr& failure) const
+{
+    // A damaged stream says only what went wrong; the user needs to know where.
+    const std::string label = FileMap().Label(*entry);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ECompressDataError& error) {
+        throw ECompressDataError(label, error);
+    } catch (const ECompressInternalError& error) {
+        throw ECompressInternalError(label, error);
+    } catch (const EReadError& error) {
+        throw EReadError(label + ": " + error.what());
+    }
+}
+
 void TLZMAArchive::DiscardRest(const TLZMAFileInfo* entry, uint64_t done)
 {
     if (!IsSolid() || entry->IsDirectory() || done >= entry->Size)
         return;
     std::unique_ptr<TLZMADecompressor> unused;
     pack::ContentBlocks blocks(StartEntryStream(entry, unused), entry->Size - done);
-    while (blocks.Next())
+    while (NextBlock(blocks, entry))
         BytesProcessed += static_cast<double>(blocks.Length());
 }
 

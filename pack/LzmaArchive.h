@@ -13,6 +13,7 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ namespace norva {
 class TLZMAArchive;
 namespace pack {
 class CompressJob;
+class ContentBlocks;
 }
 
 // One item for TLZMAArchive::AddAll: a file compressed from sourcePath, or a
@@ -217,6 +219,12 @@ private:
     TLZMADecompressor& StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry);
     DecodeResult DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry, platform::File* target,
                              uint32_t& crc, uint64_t& done);
+    // blocks.Next() of the entry's content; a decoding failure is raised
+    // again naming the entry (RaiseForEntry).
+    bool NextBlock(pack::ContentBlocks& blocks, const TLZMAFileInfo* entry) const;
+    // Raises a failure met decoding the entry as its own class with the
+    // entry's label in front; other failures as they are.
+    [[noreturn]] void RaiseForEntry(const TLZMAFileInfo* entry, const std::exception_ptr& failure) const;
     void DiscardRest(const TLZMAFileInfo* entry, uint64_t done);
     int ExtractInOrder(const std::string& destDir, const std::string& mask, bool withPaths);
     int ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs);

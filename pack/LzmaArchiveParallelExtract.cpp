@@ -234,7 +234,7 @@ bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& 
     }
     switch (state) {
     case State::Failed:
-        std::rethrow_exception(job.Error());
+        RaiseForEntry(entry, job.Error());
     case State::WriteFailed:
         return RefuseEntry(entry, Format(kCannotWriteFile, target.shown.c_str()), reported);
     case State::Done:

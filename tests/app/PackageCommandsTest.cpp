@@ -63,9 +63,12 @@ private slots:
         QVERIFY(!damaged->OnProgress);
     }
 
-    // The box names the entry that extraction would refuse.
-    void refusedEntriesAreDamagedOnes()
+    // The box names the entry at which the test stopped, whatever stopped it:
+    // a name that extraction refuses, or data that no longer decodes.
+    void damagedPackagesNameTheEntryTheTestStoppedAt()
     {
+        test::PackEntry cut("user\\Bin\\run.txt", "program");
+        cut.size = 1 << 20;  // more than the stream holds
         const struct {
             const char* what;
             std::vector<test::PackEntry> entries;
@@ -78,6 +81,8 @@ private slots:
              "без имени (№ 2 в комплекте)"},
             {"a file where a folder is", {{"common\\Data", "", true}, {"common\\data", "file"}}, true,
              "common\\data"},
+            {"a solid stream cut short", {{"common\\base.txt", "data"}, cut}, true, "user\\Bin\\run.txt"},
+            {"an entry's stream cut short", {{"common\\base.txt", "data"}, cut}, false, "user\\Bin\\run.txt"},
         };
         for (const auto& c : cases) {
             TempDir dir;
