@@ -4,12 +4,14 @@
 #include "config/SetupPackage.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
+#include "unattended/AnswerQuestions.h"
+#include "unattended/PlainText.h"
 
 #include <exception>
 
 namespace norva {
 
-int BatchExtract(const std::string& target)
+int BatchExtract(const std::string& target, std::ostream& errors)
 {
     // A package is whole only with its configuration beside the pack.
     if (target.empty() || !PackagePresent())
@@ -21,7 +23,9 @@ int BatchExtract(const std::string& target)
     try {
         GetSetupDat().ExtractFiles(directory, "*.*", true);
         return 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The message names the entry that could not be unpacked.
+        errors << kErrorPrefix << PrintableText(error.what()) << '\n';
         return 1;
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
     // without a display, before anything of the window system is touched.
     const TCommand command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (command.Kind == TCommandKind::ExtractAndExit || command.Kind == TCommandKind::Unattended) {
-        const int exitCode = command.Kind == TCommandKind::ExtractAndExit ? BatchExtract(command.Target)
+        const int exitCode = command.Kind == TCommandKind::ExtractAndExit ? BatchExtract(command.Target, std::cerr)
                                                                           : RunUnattended(command.Target);
         ReleasePackage();
         return exitCode;

@@ -1,6 +1,7 @@
 #include "app/PackageCommands.h"
 
 #include "config/PathUtils.h"
+#include "pack/LzmaErrors.h"
 #include "pack/LzmaProgress.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
@@ -28,6 +29,8 @@ constexpr const char* kHelp =
 constexpr const char* kPackageSound = "Комлект установки проверен. Ошибок не обнаружено.";
 // 65319
 constexpr const char* kPackageDamaged = "Комлект установки поврежден. Тестирование прервано на файле %1";
+// Where 65319 names an entry without a name: by its place in the package.
+constexpr const char* kNamelessEntry = "без имени (№ %1 в комплекте)";
 
 // Runs work on the archive with the wait form naming each entry.
 template <typename Work>
@@ -49,6 +52,16 @@ void WithEntryProgress(TSetupDat& archive, const char* text, Work work)
     work();
 }
 
+// The damaged entry as the box names it: by its stored name.
+QString DamagedEntry(const TSetupDat& archive, const TLZMAFileInfo* entry)
+{
+    if (entry == nullptr)
+        return {};
+    if (!entry->Name.empty())
+        return QString::fromStdString(entry->Name);
+    return QString::fromUtf8(kNamelessEntry).arg(archive.FileMap().IndexOf(*entry) + 1);
+}
+
 } // namespace
 
 void ShowCommandLineHelp()
@@ -60,12 +73,19 @@ void TestPackage(TSetupDat& archive)
 {
     const TLZMAFileInfo* failed = nullptr;
     bool sound = false;
-    WithEntryProgress(archive, "Проверяю ", [&] { sound = archive.TestFiles(failed); });
+    WithEntryProgress(archive, "Проверяю ", [&] {
+        // Data that no longer decodes is a damaged entry as much as data
+        // whose checksum differs; the test stopped at it (failed).
+        try {
+            sound = archive.TestFiles(failed);
+        } catch (const ECompressDataError&) {
+            sound = false;
+        }
+    });
     if (sound)
         ShowMessage(TBoxKind::Information, QString::fromUtf8(kPackageSound));
     else
-        ShowMessage(TBoxKind::Error, QString::fromUtf8(kPackageDamaged)
-                                         .arg(failed ? QString::fromStdString(failed->Name) : QString()));
+        ShowMessage(TBoxKind::Error, QString::fromUtf8(kPackageDamaged).arg(DamagedEntry(archive, failed)));
 }
 
 void UnpackPackage(TSetupDat& archive, const std::string& target)

@@ -1,5 +1,7 @@
 #include "pack/EntryName.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -10,11 +12,14 @@ namespace {
 template <typename Visit>
 void ForEachComponent(std::string_view path, Visit visit)
 {
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find_first_of("\\/", start), path.size());
-        visit(path.substr(start, end - start));
-        start = end + 1;
+    // A plain scan: find_first_of asks memchr about every byte of a name.
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    for (auto start = path.begin();; ++start) {
+        const auto end = std::find_if(start, path.end(), separator);
+        visit(std::string_view(start, end));
+        if (end == path.end())
+            return;
+        start = end;
     }
 }
 
@@ -41,6 +46,20 @@ std::vector<std::string> SplitEntryPath(std::string_view path)
         if (!component.empty() && component != ".")
             components.emplace_back(component);
     });
+    return components;
+}
+
+std::optional<std::vector<std::string>> PlacedPath(std::string_view name, std::string_view path, bool directory)
+{
+    if (!IsSafeEntryName(name) || !IsSafeRelativePath(path))
+        return std::nullopt;
+    std::vector<std::string> components = SplitEntryPath(path);
+    if (components.empty() && !directory)
+        return std::nullopt;
+    // A name too long to be made would fail half way, a folder or a decoded
+    // file late.
+    if (!std::all_of(components.begin(), components.end(), platform::NameFits))
+        return std::nullopt;
     return components;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,13 @@ bool IsSafeRelativePath(std::string_view path);
 // The folder and file names of a path ("\" or "/" separated), without empty
 // and "." components.
 std::vector<std::string> SplitEntryPath(std::string_view path);
+
+// Where extraction puts an entry below its target: the folders and the name
+// that `path` splits into (the entry's name itself, or what the setup
+// archive's section prefix left of it). Nothing when extraction refuses the
+// entry whatever the target holds: its name is not safe, the path is not,
+// the path leaves a file no name of its own (a folder entry may be the
+// target itself), or a name in it is longer than a file system here takes.
+std::optional<std::vector<std::string>> PlacedPath(std::string_view name, std::string_view path, bool directory);
 
 } // namespace norva::pack

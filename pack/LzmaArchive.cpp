@@ -5,6 +5,7 @@
 #include "pack/ContentBlocks.h"
 #include "pack/EntryName.h"
 #include "pack/FileMask.h"
+#include "pack/LzmaErrors.h"
 #include "pack/MapReader.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -28,6 +29,20 @@ constexpr uint64_t kTailViewLimit = 0x7FFFFFFF;
 // the entries it really holds, never the size its header claims.
 constexpr uint64_t kMaxMapExpansion = 1024;
 constexpr uint64_t kMapSizeSlack = 1 << 20;
+
+// ExtractFiles of every entry with paths, as setup-pack extract and setup -e
+// run it.
+class WholePackPlan : public pack::ExtractionPlan {
+public:
+    bool Admit(const TLZMAFileInfo& entry) override
+    {
+        const auto path = pack::PlacedPath(entry.Name, entry.Name, entry.IsDirectory());
+        return path && tree_.Place(*path, entry.IsDirectory());
+    }
+
+private:
+    pack::PlannedTree tree_;
+};
 
 } // namespace
 
@@ -222,7 +237,7 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
         return DecodeResult::Done;  // nothing to decode, and the stream need not even exist
     std::unique_ptr<TLZMADecompressor> perEntry;
     pack::ContentBlocks blocks(StartEntryStream(entry, perEntry), entry->Size);
-    while (blocks.Next()) {
+    while (NextBlock(blocks, entry)) {
         // Counted before the write: the stream has moved past these bytes
         // even when they cannot be written.
         crc = blocks.Crc();
@@ -237,13 +252,37 @@ TLZMAArchive::DecodeResult TLZMAArchive::DecodeEntry(TLZMAOperation operation, c
     return DecodeResult::Done;
 }
 
+bool TLZMAArchive::NextBlock(pack::ContentBlocks& blocks, const TLZMAFileInfo* entry) const
+{
+    try {
+        return blocks.Next();
+    } catch (...) {
+        RaiseForEntry(entry, std::current_exception());
+    }
+}
+
+void TLZMAArchive::RaiseForEntry(const TLZMAFileInfo* entry, const std::exception_ptr& failure) const
+{
+    // A damaged stream says only what went wrong; the user needs to know where.
+    const std::string label = FileMap().Label(*entry);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ECompressDataError& error) {
+        throw ECompressDataError(label, error);
+    } catch (const ECompressInternalError& error) {
+        throw ECompressInternalError(label, error);
+    } catch (const EReadError& error) {
+        throw EReadError(label + ": " + error.what());
+    }
+}
+
 void TLZMAArchive::DiscardRest(const TLZMAFileInfo* entry, uint64_t done)
 {
     if (!IsSolid() || entry->IsDirectory() || done >= entry->Size)
         return;
     std::unique_ptr<TLZMADecompressor> unused;
     pack::ContentBlocks blocks(StartEntryStream(entry, unused), entry->Size - done);
-    while (blocks.Next())
+    while (NextBlock(blocks, entry))
         BytesProcessed += static_cast<double>(blocks.Length());
 }
 
@@ -256,10 +295,15 @@ bool TLZMAArchive::RefuseEntry(const TLZMAFileInfo* entry, const std::string& me
     return false;
 }
 
+bool TLZMAArchive::RefuseName(const TLZMAFileInfo* entry)
+{
+    return RefuseEntry(entry, Format(kUnsafeEntryName, entry->Name.c_str()), 0);
+}
+
 bool TLZMAArchive::RefuseFolder(const TLZMAFileInfo* entry, const pack::TargetTree::Result& result)
 {
     if (result.problem == pack::TargetTree::Problem::Link)
-        return RefuseEntry(entry, Format(kUnsafeEntryName, entry->Name.c_str()), 0);
+        return RefuseName(entry);
     return RefuseEntry(entry, Format(kCannotCreateDirectory, result.failedPath.c_str()), 0);
 }
 
@@ -272,6 +316,8 @@ bool TLZMAArchive::ExtractFile(const TLZMAFileInfo* entry, const std::string& ta
 {
     if (entry == nullptr)
         return false;
+    if (!pack::IsSafeEntryName(entry->Name))
+        return RefuseName(entry);
     const std::string target = StripBackslashes(platform::ToNativePath(targetName));
     const size_t slash = target.find_last_of(platform::kPathSeparator);
     if (slash == std::string::npos)
@@ -285,7 +331,10 @@ bool TLZMAArchive::ExtractFileTo(const TLZMAFileInfo* entry, const std::string& 
         return false;
     if (entry->IsDirectory() && !withPaths)
         return false;
-    return ExtractBelow(entry, RootOf(destDir), TargetPath(entry, withPaths));
+    const auto path = TargetPath(entry, withPaths);
+    if (!path)
+        return RefuseName(entry);
+    return ExtractBelow(entry, RootOf(destDir), *path);
 }
 
 std::string TLZMAArchive::RootOf(const std::string& destDir)
@@ -294,19 +343,17 @@ std::string TLZMAArchive::RootOf(const std::string& destDir)
     return destDir.empty() ? std::string(".") : platform::ToNativePath(destDir);
 }
 
-std::vector<std::string> TLZMAArchive::TargetPath(const TLZMAFileInfo* entry, bool withPaths)
+std::optional<std::vector<std::string>> TLZMAArchive::TargetPath(const TLZMAFileInfo* entry, bool withPaths)
 {
-    std::vector<std::string> path = pack::SplitEntryPath(entry->Name);
-    if (!withPaths && path.size() > 1)
-        path.erase(path.begin(), path.end() - 1);
+    auto path = pack::PlacedPath(entry->Name, entry->Name, entry->IsDirectory());
+    if (path && !withPaths && path->size() > 1)
+        path->erase(path->begin(), path->end() - 1);
     return path;
 }
 
 bool TLZMAArchive::ExtractBelow(const TLZMAFileInfo* entry, const std::string& root,
                                 const std::vector<std::string>& components)
 {
-    if (!pack::IsSafeEntryName(entry->Name))
-        return RefuseEntry(entry, Format(kUnsafeEntryName, entry->Name.c_str()), 0);
     const auto extract = [&] {
         pack::TargetTree& tree = TreeFor(root);
         return entry->IsDirectory() ? ExtractDirectory(entry, tree, components)
@@ -505,15 +552,23 @@ bool TLZMAArchive::TestFile(const TLZMAFileInfo* entry)
     return !cancelled_ && (entry->Size == 0 || crc == entry->CRC);
 }
 
+std::unique_ptr<pack::ExtractionPlan> TLZMAArchive::PlanExtraction() const
+{
+    return std::make_unique<WholePackPlan>();
+}
+
 bool TLZMAArchive::TestFiles(const TLZMAFileInfo*& failedEntry)
 {
     if (modified_)
         Flush();
     BeginRead();
     try {
+        // An entry that extraction would refuse is as damaged as one whose
+        // content is: "no errors" must mean that the pack extracts.
+        const std::unique_ptr<pack::ExtractionPlan> plan = PlanExtraction();
         for (size_t i = 0; i < FileMap().Count(); ++i) {
             failedEntry = FileMap().Items(i);
-            if (!TestFile(failedEntry)) {
+            if (!plan->Admit(*failedEntry) || !TestFile(failedEntry)) {
                 EndRead();
                 return false;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pack/DecodeJob.h"
+#include "pack/ExtractionPlan.h"
 #include "pack/LzmaCompressor.h"
 #include "pack/FileMask.h"
 #include "pack/LzmaDecompressor.h"
@@ -12,6 +13,7 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@ namespace norva {
 class TLZMAArchive;
 namespace pack {
 class CompressJob;
+class ContentBlocks;
 }
 
 // One item for TLZMAArchive::AddAll: a file compressed from sourcePath, or a
@@ -95,8 +98,14 @@ public:
     // Reads a file entry of a solid pack through without writing it.
     // Requires: a solid pack read in map order since BeginRead.
     void SkipFile(const TLZMAFileInfo* entry);
-    // failedEntry names the first entry that failed, or is null.
+    // Tests the entries in map order as extraction would meet them: each
+    // entry's content (CRC) and, before it, what extraction decides from the
+    // map alone (PlanExtraction), without touching any target. False at the
+    // first entry that either refuses, which failedEntry then names; it is
+    // null after a pass. Decoding failures raise, failedEntry naming the
+    // entry they met.
     bool TestFiles(const TLZMAFileInfo*& failedEntry);
+    // The entry's content alone.
     bool TestFile(const TLZMAFileInfo* entry);
 
     // Only while a progress handler runs: stops the running operation; with a
@@ -141,6 +150,7 @@ public:
     const std::string& FileName() const { return fileName_; }
     TLzmaArchiveHeader& Header() { return *header_; }
     TLZMAFileMap& FileMap() { return header_->FileMap; }
+    const TLZMAFileMap& FileMap() const { return header_->FileMap; }
     bool IsSolid() const { return header_->IsSolid(); }
     bool Modified() const { return modified_; }
     bool Cancelled() const { return cancelled_; }
@@ -157,9 +167,16 @@ public:
 protected:
     const TLZMAFileInfo* CurrentEntry() const { return currentEntry_; }
 
+    // What TestFiles asks of the entries besides their content: here the
+    // checks of ExtractFiles with paths into an empty folder (names, the
+    // folders and files they make).
+    virtual std::unique_ptr<pack::ExtractionPlan> PlanExtraction() const;
+
     // The building blocks of extraction, in the order they are used.
     // The target tree under a root directory, kept for the running read.
     pack::TargetTree& TreeFor(const std::string& root);
+    // The unsafe-name message through RefuseEntry; false.
+    bool RefuseName(const TLZMAFileInfo* entry);
     // Reports a folder that could not be reached (a link gives the unsafe-name
     // message) through RefuseEntry; false.
     bool RefuseFolder(const TLZMAFileInfo* entry, const pack::TargetTree::Result& result);
@@ -202,19 +219,27 @@ private:
     TLZMADecompressor& StartEntryStream(const TLZMAFileInfo* entry, std::unique_ptr<TLZMADecompressor>& perEntry);
     DecodeResult DecodeEntry(TLZMAOperation operation, const TLZMAFileInfo* entry, platform::File* target,
                              uint32_t& crc, uint64_t& done);
+    // blocks.Next() of the entry's content; a decoding failure is raised
+    // again naming the entry (RaiseForEntry).
+    bool NextBlock(pack::ContentBlocks& blocks, const TLZMAFileInfo* entry) const;
+    // Raises a failure met decoding the entry as its own class with the
+    // entry's label in front; other failures as they are.
+    [[noreturn]] void RaiseForEntry(const TLZMAFileInfo* entry, const std::exception_ptr& failure) const;
     void DiscardRest(const TLZMAFileInfo* entry, uint64_t done);
     int ExtractInOrder(const std::string& destDir, const std::string& mask, bool withPaths);
     int ExtractWithJobs(const std::string& destDir, const std::string& mask, bool withPaths, unsigned jobs);
     static bool Selected(const TLZMAFileInfo* entry, const std::string& mask);
     static std::string RootOf(const std::string& destDir);
-    // The entry's folders and name below the root.
-    static std::vector<std::string> TargetPath(const TLZMAFileInfo* entry, bool withPaths);
+    // The entry's folders and name below the root (PlacedPath, without the
+    // folders when not withPaths); nothing for a refused name.
+    static std::optional<std::vector<std::string>> TargetPath(const TLZMAFileInfo* entry, bool withPaths);
     // A job that decodes the entry into a new file in `where`, or none when
     // the entry is left to the calling thread.
     std::shared_ptr<pack::DecodeJob> MakeDecodeJob(const TLZMAFileInfo* entry, const platform::Directory* where);
     // The entry's turn once its job ran: the one-job checks and reports
     // around what the job decoded.
-    bool FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree, bool withPaths);
+    bool FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree,
+                         std::vector<std::string> path);
     // Extracts the entry to the components below root.
     bool ExtractBelow(const TLZMAFileInfo* entry, const std::string& root, const std::vector<std::string>& components);
     bool ExtractDirectory(const TLZMAFileInfo* entry, pack::TargetTree& tree, const std::vector<std::string>& path);

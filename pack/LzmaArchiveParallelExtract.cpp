@@ -10,7 +10,6 @@
 #include "pack/LzmaArchive.h"
 
 #include "pack/ArchiveMessages.h"
-#include "pack/EntryName.h"
 #include "pack/WorkerPool.h"
 #include "platform/Format.h"
 #include "platform/OpenFiles.h"
@@ -39,6 +38,7 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 struct Taken {
     const TLZMAFileInfo* entry;
     std::shared_ptr<pack::DecodeJob> job;  // none: the entry's turn does it all
+    std::vector<std::string> path;         // below the root, for a job
 };
 
 // Stops the job and waits for its end, so that it can be let go: a worker
@@ -149,7 +149,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
         bool extracted = false;
         if (next.job) {
             batch.PostHolding(next.job.get(), pool);
-            extracted = FinishDecodeJob(next.entry, *next.job, tree, withPaths);
+            extracted = FinishDecodeJob(next.entry, *next.job, tree, std::move(next.path));
             EndJob(*next.job, pool);
             if (next.job->File().IsOpen())
                 closing.Add(std::move(next.job->File()), pool);
@@ -163,7 +163,12 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
         const TLZMAFileInfo* entry = FileMap().Items(i);
         if (!Selected(entry, mask))
             continue;
-        Taken next{entry, MakeDecodeJob(entry, root)};
+        Taken next{entry, nullptr, {}};
+        // A refused name costs its turn no decoding.
+        if (auto path = TargetPath(entry, withPaths)) {
+            next.job = MakeDecodeJob(entry, root);
+            next.path = std::move(*path);
+        }
         if (next.job)
             batch.Add(next.job, *entry, pool);
         taken.push_back(std::move(next));
@@ -178,8 +183,8 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
 std::shared_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo* entry,
                                                              const platform::Directory* where)
 {
-    // Folders, empty files and refused names cost their turn no decoding.
-    if (where == nullptr || entry->IsDirectory() || entry->Size == 0 || !pack::IsSafeEntryName(entry->Name))
+    // Folders and empty files cost their turn no decoding.
+    if (where == nullptr || entry->IsDirectory() || entry->Size == 0)
         return nullptr;
     std::vector<uint8_t> packed;
     if (entry->PackedSize <= pack::DecodeJob::kHandedOverStream) {
@@ -194,11 +199,11 @@ std::shared_ptr<pack::DecodeJob> TLZMAArchive::MakeDecodeJob(const TLZMAFileInfo
 }
 
 bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& job, pack::TargetTree& tree,
-                                   bool withPaths)
+                                   std::vector<std::string> path)
 {
     using State = pack::DecodeJob::State;
     FileTarget target;
-    if (!PlaceFile(entry, tree, TargetPath(entry, withPaths), target)) {
+    if (!PlaceFile(entry, tree, std::move(path), target)) {
         job.Stop();
         return false;
     }
@@ -229,7 +234,7 @@ bool TLZMAArchive::FinishDecodeJob(const TLZMAFileInfo* entry, pack::DecodeJob& 
     }
     switch (state) {
     case State::Failed:
-        std::rethrow_exception(job.Error());
+        RaiseForEntry(entry, job.Error());
     case State::WriteFailed:
         return RefuseEntry(entry, Format(kCannotWriteFile, target.shown.c_str()), reported);
     case State::Done:

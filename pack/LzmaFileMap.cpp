@@ -108,6 +108,17 @@ TLZMAFileInfo* TLZMAFileMap::Find(std::string name) const
     return nullptr;
 }
 
+size_t TLZMAFileMap::IndexOf(const TLZMAFileInfo& entry) const
+{
+    const auto found = std::find_if(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == &entry; });
+    return static_cast<size_t>(found - items_.begin());
+}
+
+std::string TLZMAFileMap::Label(const TLZMAFileInfo& entry) const
+{
+    return entry.Name.empty() ? "#" + std::to_string(IndexOf(entry) + 1) : entry.Name;
+}
+
 int TLZMAFileMap::RemoveDuplicates()
 {
     // Walked from the end, so the first time a name is seen is its last

@@ -70,6 +70,12 @@ public:
 
     // Trailing backslashes of the name are ignored; letter case is ignored.
     TLZMAFileInfo* Find(std::string name) const;
+    // The entry's position in map order, from 0; Count() for an entry of
+    // another map.
+    size_t IndexOf(const TLZMAFileInfo& entry) const;
+    // How messages name an entry: its name, or "#" and its position from 1
+    // when the name is empty.
+    std::string Label(const TLZMAFileInfo& entry) const;
     // Of any two entries with the same name the earlier goes; answers how many went.
     int RemoveDuplicates();
 

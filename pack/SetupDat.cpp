@@ -36,6 +36,41 @@ std::string FileNamePart(const std::string& path)
     return path.substr(path.find_last_of(platform::kPathSeparator) + 1);
 }
 
+// A file is decoded under its name with the extension ".~~~" and then
+// renamed to its name, which cannot be done when the two are one or the
+// temporary name is too long to be made.
+bool HasTemporaryName(const std::string& name)
+{
+    const std::string temporary = ChangeFileExt(name, ".~~~");
+    return temporary != name && platform::NameFits(temporary);
+}
+
+// The run's extraction of the sections, besides the whole pack's.
+class SectionsPlan : public pack::ExtractionPlan {
+public:
+    explicit SectionsPlan(std::unique_ptr<pack::ExtractionPlan> wholePack) : wholePack_(std::move(wholePack)) {}
+
+    bool Admit(const TLZMAFileInfo& entry) override
+    {
+        if (!wholePack_->Admit(entry))
+            return false;
+        std::string relative;
+        const TSetupDat::TSection section = TSetupDat::SectionOf(entry, relative);
+        if (section == TSetupDat::TSection::None)
+            return true;
+        const auto path = pack::PlacedPath(entry.Name, relative, entry.IsDirectory());
+        // The two sections go to directories of the user's choice: each is a tree of its own.
+        pack::PlannedTree& tree = section == TSetupDat::TSection::Common ? common_ : user_;
+        return path && (entry.IsDirectory() || HasTemporaryName(path->back()))
+               && tree.Place(*path, entry.IsDirectory());
+    }
+
+private:
+    std::unique_ptr<pack::ExtractionPlan> wholePack_;
+    pack::PlannedTree common_;
+    pack::PlannedTree user_;
+};
+
 // Every way out of an extraction ends the read.
 class ExtractionGuard {
 public:
@@ -84,21 +119,25 @@ bool TSetupDat::CanReplace(const std::string&, const std::string&)
     return true;
 }
 
-std::string TSetupDat::SectionOf(const TLZMAFileInfo& entry, const std::string& commonPath,
-                                 const std::string& userPath, std::string& relative)
+TSetupDat::TSection TSetupDat::SectionOf(const TLZMAFileInfo& entry, std::string& relative)
 {
     const std::string name = entry.IsDirectory() ? entry.Name + "\\" : entry.Name;
     // The section's own name and the separator after it give way to the
     // section's directory.
-    const auto below = [&](const std::string& root, size_t prefix) {
+    const auto below = [&](TSection section, size_t prefix) {
         relative = name.substr(std::min(prefix, name.size()));
-        return root;
+        return section;
     };
     if (IsCommon(entry))
-        return below(commonPath, 7);
+        return below(TSection::Common, 7);
     if (IsUser(entry))
-        return below(userPath, 5);
-    return {};
+        return below(TSection::User, 5);
+    return TSection::None;
+}
+
+std::unique_ptr<pack::ExtractionPlan> TSetupDat::PlanExtraction() const
+{
+    return std::make_unique<SectionsPlan>(TLZMAArchive::PlanExtraction());
 }
 
 void TSetupDat::ExtractSections(const std::string& commonPath, const std::string& userPath)
@@ -110,16 +149,17 @@ void TSetupDat::ExtractSections(const std::string& commonPath, const std::string
     for (size_t i = 0; i < FileMap().Count(); ++i) {
         const TLZMAFileInfo& entry = *FileMap().Items(i);
         std::string relative;
-        const std::string root = SectionOf(entry, common, user, relative);
+        const TSection section = SectionOf(entry, relative);
+        const std::string root = section == TSection::Common ? common : section == TSection::User ? user : "";
         if (root.empty())
             SkipFile(&entry); // keeps a solid stream in step; nothing to do otherwise
         // The path actually used is the one after the cut.
-        else if (!pack::IsSafeEntryName(entry.Name) || !pack::IsSafeRelativePath(relative))
-            RefuseEntry(&entry, Format(kUnsafeEntryName, entry.Name.c_str()), 0);
+        else if (auto path = pack::PlacedPath(entry.Name, relative, entry.IsDirectory()); !path)
+            RefuseName(&entry);
         else if (entry.IsDirectory())
-            InstallFolder(entry, TreeFor(root), relative);
+            InstallFolder(entry, TreeFor(root), relative, std::move(*path));
         else
-            InstallFile(entry, TreeFor(root), relative);
+            InstallFile(entry, TreeFor(root), relative, std::move(*path));
         if (Cancelled())
             break;
     }
@@ -141,13 +181,9 @@ void TSetupDat::RefusePath(const TLZMAFileInfo& entry, const pack::TargetTree::R
         RefuseTarget(entry, Format(kCannotCreateDirectory, found.failedPath.c_str()), shownTarget);
 }
 
-void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative)
+void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative,
+                            std::vector<std::string> path)
 {
-    std::vector<std::string> path = pack::SplitEntryPath(relative);
-    if (path.empty()) {
-        RefuseEntry(&entry, Format(kUnsafeEntryName, entry.Name.c_str()), 0);
-        return;
-    }
     const std::string wanted = path.back();
     path.pop_back();
     const pack::TargetTree::Result found = tree.Resolve(path, true);
@@ -205,9 +241,9 @@ void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, 
         Log->LogFileExtracted(target);
 }
 
-void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative)
+void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative,
+                              std::vector<std::string> path)
 {
-    std::vector<std::string> path = pack::SplitEntryPath(relative);
     std::string made;  // below the root
     std::string target;
     if (path.empty()) {
@@ -235,7 +271,7 @@ void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree
         if (existing && existing->kind == platform::EntryKind::Directory)
             return;
         if (existing && existing->kind == platform::EntryKind::Link) {
-            RefuseEntry(&entry, Format(kUnsafeEntryName, entry.Name.c_str()), 0);
+            RefuseName(&entry);
             return;
         }
         if (existing || !folder.CreateChild(name)) {

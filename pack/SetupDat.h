@@ -33,6 +33,12 @@ public:
     static bool IsCommon(const TLZMAFileInfo& entry);
     static bool IsUser(const TLZMAFileInfo& entry);
 
+    enum class TSection { None, Common, User };
+    // The entry's section and its path below the section's directory: the
+    // name (a folder's with a "\" at its end) without the section's prefix
+    // and the character after it.
+    static TSection SectionOf(const TLZMAFileInfo& entry, std::string& relative);
+
     // Installs the sections under their directories (native paths); an empty
     // path leaves its section out. Each file is decoded into a temporary
     // ".~~~" name first and takes its real name only when complete, so a
@@ -62,17 +68,24 @@ public:
     // Receives every created file and folder while set.
     TExtractionLog* Log = nullptr;
 
+protected:
+    // A package is tested for the run's extraction of its sections too: the
+    // path left after a section's prefix, the folders and files each
+    // section makes under its directory, and a file that could never take
+    // its name after its temporary one.
+    std::unique_ptr<pack::ExtractionPlan> PlanExtraction() const override;
+
 private:
-    // The section directory of an entry (empty for none) and the entry's
-    // path below it.
-    static std::string SectionOf(const TLZMAFileInfo& entry, const std::string& commonPath,
-                                 const std::string& userPath, std::string& relative);
     // The reader's report of a target that cannot be made, then 65249.
     void RefuseTarget(const TLZMAFileInfo& entry, const std::string& message, const std::string& shownTarget);
     // The same for a folder on the way; a link there is a refused name only.
     void RefusePath(const TLZMAFileInfo& entry, const pack::TargetTree::Result& found, const std::string& shownTarget);
-    void InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative);
-    void InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative);
+    // relative is the entry's path below the tree's root (for messages),
+    // path what extraction makes of it (PlacedPath).
+    void InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative,
+                     std::vector<std::string> path);
+    void InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree, const std::string& relative,
+                       std::vector<std::string> path);
     // BackupFile within an open folder; backupName is the backup's full path.
     static bool BackupIn(pack::TargetFolder& folder, const std::string& name, std::string& backupName);
 };

@@ -23,6 +23,9 @@ inline constexpr uint32_t faNormal = 0x80;
 
 // Pack and configuration names separate with "\"; the file system with '/'.
 std::string ToNativePath(std::string_view name);
+// Whether the file systems of this system can hold a file or folder of this
+// name (one component of a path, UTF-8): here at most 255 bytes.
+bool NameFits(std::string_view name);
 
 bool PathExists(const std::string& path);
 bool DirectoryExists(const std::string& path);

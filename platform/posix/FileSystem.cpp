@@ -5,6 +5,7 @@
 #include "platform/posix/StoredAttributes.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,6 +62,11 @@ std::string ToNativePath(std::string_view name)
             c = kPathSeparator;
     }
     return path;
+}
+
+bool NameFits(std::string_view name)
+{
+    return name.size() <= NAME_MAX;
 }
 
 bool PathExists(const std::string& path)

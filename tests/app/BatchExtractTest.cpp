@@ -100,6 +100,30 @@ TEST_P(BatchExtractTest, FailuresEndWithExitCodeOne)
     EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "nothing"}), 1);
 }
 
+TEST_P(BatchExtractTest, AnExtractionErrorIsToldNamingTheEntry)
+{
+    test::PackEntry cut("common\\Bin\\zet.exe", "program");
+    cut.size = 1 << 20;  // more than the stream holds
+    const struct {
+        const char* what;
+        test::PackEntry entry;
+        const char* message;  // the start of the line told
+    } cases[] = {
+        {"a stream cut short", cut, "Ошибка: common\\Bin\\zet.exe: lzma: Compressed data is corrupted ("},
+        {"a refused name", {"common\\..\\..\\evil.txt", "evil"},
+         "Ошибка: Недопустимое имя файла в архиве «common\\..\\..\\evil.txt»\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFile(package_ + "/_setup.dat", test::BuildPack(2, GetParam(), {{"common\\a.txt", "a"}, c.entry}));
+        const std::string errors = dir_ / "errors.txt";
+        EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "out"}, {}, std::chrono::minutes(1), errors), 1);
+        const std::string told = TempDir::Read(errors);
+        EXPECT_EQ(told.rfind(c.message, 0), 0u) << told;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    }
+}
+
 TEST_P(BatchExtractTest, APackageWithoutItsConfigurationIsMissing)
 {
     fs::remove(package_ + "/_setup.ini");

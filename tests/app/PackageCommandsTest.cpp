@@ -63,6 +63,43 @@ private slots:
         QVERIFY(!damaged->OnProgress);
     }
 
+    // The box names the entry at which the test stopped, whatever stopped it:
+    // a name that extraction refuses, or data that no longer decodes.
+    void damagedPackagesNameTheEntryTheTestStoppedAt()
+    {
+        test::PackEntry cut("user\\Bin\\run.txt", "program");
+        cut.size = 1 << 20;  // more than the stream holds
+        const struct {
+            const char* what;
+            std::vector<test::PackEntry> entries;
+            bool solid;
+            const char* named;
+        } cases[] = {
+            {"a name that climbs out", {{"common\\base.txt", "data"}, {"user\\..\\..\\evil.txt", "evil"}}, false,
+             "user\\..\\..\\evil.txt"},
+            {"a name left empty", {{"common\\base.txt", "data"}, {"", "nameless"}}, false,
+             "без имени (№ 2 в комплекте)"},
+            {"a file where a folder is", {{"common\\Data", "", true}, {"common\\data", "file"}}, true,
+             "common\\data"},
+            {"a solid stream cut short", {{"common\\base.txt", "data"}, cut}, true, "user\\Bin\\run.txt"},
+            {"an entry's stream cut short", {{"common\\base.txt", "data"}, cut}, false, "user\\Bin\\run.txt"},
+        };
+        for (const auto& c : cases) {
+            TempDir dir;
+            test::WriteFile(dir / "p.dat", test::BuildPack(2, c.solid, c.entries));
+            TSetupDat archive(dir / "p.dat");
+            BoxHand hand;
+            TestPackage(archive);
+            const auto boxes = hand.Take();
+            QCOMPARE(boxes.size(), size_t(1));
+            QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+            QCOMPARE(boxes[0].text, QStringLiteral("Комлект установки поврежден. Тестирование прервано на файле ") +
+                                        QString::fromUtf8(c.named));
+            QVERIFY2(!CurrentWaitForm(), c.what);
+            QVERIFY2(!archive.OnProgress, c.what);
+        }
+    }
+
     void unpackMakesTheTargetAndLeavesNoWaitFormBehind()
     {
         TempDir dir;

@@ -85,6 +85,30 @@ TEST_F(UnattendedProcessTest, ExitCodesTellWhatWentWrong)
     EXPECT_EQ(errors_, std::string("Ошибка: ") + kPackageMissing + "\n");
 }
 
+// A damaged package fails the run, and the message names the entry at which
+// the extraction stopped.
+TEST_F(UnattendedProcessTest, ADamagedPackageNamesTheEntryTheRunStoppedAt)
+{
+    std::vector<test::PackEntry> entries = test::PackEntries(test::ProductItems());
+    const auto ledger = std::find_if(entries.begin(), entries.end(),
+                                     [](const test::PackEntry& e) { return e.name == "common\\Data\\ledger.ini"; });
+    ASSERT_NE(ledger, entries.end());
+    ledger->size = 1 << 20;  // more than the stream holds
+    for (const bool solid : {false, true}) {
+        SCOPED_TRACE(solid ? "solid" : "per-entry");
+        fs::remove_all(CommonPath());
+        fs::remove_all(UserPath());
+        test::WriteFile(dir_ / "package/_setup.dat", test::BuildPack(2, solid, entries));
+        EXPECT_EQ(Run("Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() +
+                      "\r\nProgramFolder=Зет Меню\r\n"),
+                  1);
+        EXPECT_NE(errors_.find("Ошибка: common\\Data\\ledger.ini: lzma: Compressed data is corrupted ("),
+                  std::string::npos)
+            << errors_;
+        EXPECT_FALSE(fs::exists(CommonPath() + "Data/ledger.ini"));
+    }
+}
+
 // A FIFO under the configuration's name would wait for a writer forever and
 // /dev/zero would never end: either reads as an empty configuration, which
 // names no Programs-menu folder.

@@ -92,6 +92,18 @@ inline const char* kProductIni = "[Common]\r\n"
                                  "[QuickLaunchIcons]\r\n"
                                  "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\Zet.exe\",\"\",\"\"\r\n";
 
+// The pack entries of the items, names in Windows-1251.
+inline std::vector<PackEntry> PackEntries(const std::vector<PackageItem>& items)
+{
+    std::vector<PackEntry> entries;
+    for (const PackageItem& item : items) {
+        const bool folder = item.name.back() == '\\';
+        const std::string name = folder ? item.name.substr(0, item.name.size() - 1) : item.name;
+        entries.emplace_back(Utf8ToCp1251(name), item.content, folder);
+    }
+    return entries;
+}
+
 // Gives each test a home of its own below its temporary folder: the shell
 // folders, the machine store and the registry's shared names all point
 // there, so a run touches nothing of the machine's.
@@ -115,14 +127,8 @@ protected:
                      bool solid = false)
     {
         archive_.reset(); // it holds the file exclusively
-        std::vector<PackEntry> entries;
-        for (const PackageItem& item : items) {
-            const bool folder = item.name.back() == '\\';
-            const std::string name = folder ? item.name.substr(0, item.name.size() - 1) : item.name;
-            entries.emplace_back(Utf8ToCp1251(name), item.content, folder);
-        }
         std::filesystem::create_directories(dir_ / "package");
-        WriteFile(dir_ / "package/_setup.dat", BuildPack(2, solid, entries));
+        WriteFile(dir_ / "package/_setup.dat", BuildPack(2, solid, PackEntries(items)));
         dir_.Write("package/_setup.ini", Utf8ToCp1251(ini));
         archive_ = std::make_unique<TSetupDat>(dir_ / "package/_setup.dat");
         ini_ = std::make_unique<TSetupIniFile>(dir_ / "package/_setup.ini");

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sys/wait.h>
@@ -335,6 +336,35 @@ TEST_P(KindTest, CrcMismatchFailsTestQuietlyAndExtractLoudly)
     };
     EXPECT_EQ(archive.ExtractFiles(Out(), "*.*", true), 2);
     EXPECT_EQ(test::TempDir::Read(Out("c.txt")), "third");
+}
+
+// A damaged stream says only what went wrong; the failure tells where.
+TEST_P(KindTest, DecodingFailuresNameTheirEntry)
+{
+    // The second entry claims more than the stream holds: the decoder runs out.
+    PackEntry cut("sub\\b.bin", "second");
+    cut.size = 1 << 20;
+    Pack(test::BuildPack(2, Solid(), {{"a.txt", "first"}, cut, {"c.txt", "third"}}));
+    TLZMAArchive archive(packPath);
+    const TLZMAFileInfo* failed = nullptr;
+    const std::function<void()> runs[] = {
+        [&] { archive.TestFiles(failed); },
+        [&] { archive.ExtractFiles(Out("one"), "*.*", true); },
+        [&] { archive.ExtractFiles(Out("jobs"), "*.*", true, 4); },
+    };
+    for (const auto& run : runs) {
+        try {
+            run();
+            ADD_FAILURE() << "no failure";
+        } catch (const ECompressDataError& e) {
+            const std::string named = "sub\\b.bin: lzma: Compressed data is corrupted (" + std::to_string(e.Code()) + ")";
+            EXPECT_EQ(e.what(), named);
+            EXPECT_TRUE(e.Code() == 5 || e.Code() == 6) << e.Code();
+        }
+    }
+    EXPECT_EQ(failed, archive.FileMap().Items(1));
+    EXPECT_EQ(test::TempDir::Read(Out("one/a.txt")), "first");
+    EXPECT_FALSE(platform::PathExists(Out("one/sub/b.bin")));
 }
 
 TEST_P(KindTest, AbortWithAMessageRaisesItAndWithoutEndsQuietly)

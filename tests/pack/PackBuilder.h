@@ -46,6 +46,7 @@ struct PackEntry {
     uint32_t attributes = 0x20;
     uint32_t dateTime = 0x5A8B6000;  // 2025-04-11 12:00:00
     std::optional<uint32_t> crc;     // the content's CRC unless given
+    std::optional<uint64_t> size;    // the content's length unless given
 };
 
 inline void PutRecord(Bytes& map, uint32_t version, const PackEntry& e, uint64_t offset, uint64_t packed)
@@ -55,12 +56,13 @@ inline void PutRecord(Bytes& map, uint32_t version, const PackEntry& e, uint64_t
     pack::PutLe32(map, e.directory ? (e.attributes | 0x10) : e.attributes);
     pack::PutLe32(map, e.dateTime);
     const uint32_t crc = e.crc.value_or(Crc(e.content));
+    const uint64_t size = e.size.value_or(e.content.size());
     if (version == 1) {
-        pack::PutLe32(map, static_cast<uint32_t>(e.content.size()));
+        pack::PutLe32(map, static_cast<uint32_t>(size));
         pack::PutLe32(map, static_cast<uint32_t>(offset));
         pack::PutLe32(map, static_cast<uint32_t>(packed));
     } else {
-        pack::PutLe64(map, e.content.size());
+        pack::PutLe64(map, size);
         pack::PutLe64(map, offset);
         pack::PutLe64(map, packed);
     }

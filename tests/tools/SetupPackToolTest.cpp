@@ -193,6 +193,36 @@ TEST(SetupPack, DamagedPackFailsNamingTheEntry)
     }
 }
 
+// An entry that extraction would refuse is a damaged one: "no errors" must
+// mean that the pack extracts.
+TEST(SetupPack, TestFailsNamingAnEntryThatExtractionRefuses)
+{
+    struct Case {
+        const char* what;
+        std::vector<test::PackEntry> entries;
+        const char* named;  // as the test names the refused entry
+    } cases[] = {
+        {"a name that climbs out", {{"a.txt", "a"}, {"..\\evil.txt", "evil"}}, "..\\evil.txt"},
+        {"an empty name, named by its place", {{"a.txt", "a"}, {"", "nameless"}}, "#2"},
+        {"a file of a folder's name", {{"data", "", true}, {"DATA", "file"}}, "DATA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool solid : {false, true}) {
+            TempDir dir;
+            const std::string pack = dir / "p.pack";
+            test::WriteFile(pack, test::BuildPack(2, solid, c.entries));
+            const Result tested = RunTool(dir, {"test", pack});
+            EXPECT_EQ(tested.exitCode, 1);
+            EXPECT_EQ(tested.out, "");
+            EXPECT_EQ(tested.err, std::string("setup-pack: Damaged entry: ") + c.named + "\n");
+            const Result extracted = RunTool(dir, {"extract", pack, dir / "dst"});
+            EXPECT_EQ(extracted.exitCode, 1);
+            EXPECT_NE(extracted.err.find("setup-pack: "), std::string::npos);
+        }
+    }
+}
+
 TEST(SetupPack, UnreadablePacksFailWithAMessage)
 {
     TempDir dir;

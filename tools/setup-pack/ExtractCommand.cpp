@@ -13,9 +13,8 @@ void ExtractPack(const Arguments& args, ProgressLine& progress)
     // Made absolute first: a bare relative name has no parent to build on.
     if (!ForceDirs(platform::FullPath(args.directory)))
         throw Exception(Format("Cannot create directory %s", args.directory.c_str()));
-    EntryTracker tracker(*archive, progress);
-    int extracted = 0;
-    tracker.Run([&] { extracted = archive->ExtractFiles(args.directory, "*.*", true, args.jobs); });
+    ShowProgress(*archive, progress);
+    const int extracted = archive->ExtractFiles(args.directory, "*.*", true, args.jobs);
     if (static_cast<size_t>(extracted) != archive->FileMap().Count())
         throw Exception(Format("Only %d of %zu entries were extracted", extracted, archive->FileMap().Count()));
 }

@@ -13,28 +13,14 @@ std::unique_ptr<TLZMAArchive> OpenExistingPack(const std::string& fileName)
     return std::make_unique<TLZMAArchive>(fileName);
 }
 
-EntryTracker::EntryTracker(TLZMAArchive& archive, ProgressLine& progress)
+void ShowProgress(TLZMAArchive& archive, ProgressLine& progress)
 {
     double total = 0;
     for (size_t i = 0; i < archive.FileMap().Count(); ++i)
         total += static_cast<double>(archive.FileMap().Items(i)->Size);
-    archive.OnProgress = [this, total, &progress](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry,
-                                                  int64_t) {
-        current_ = entry != nullptr ? entry->Name : std::string();
-        progress.Show(sender.BytesProcessed, total, current_);
+    archive.OnProgress = [total, &progress](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry, int64_t) {
+        progress.Show(sender.BytesProcessed, total, entry != nullptr ? entry->Name : std::string());
     };
-}
-
-void EntryTracker::Run(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const std::exception& error) {
-        // The archive's own texts name their file in «»; the decoder's do not.
-        if (current_.empty() || std::string(error.what()).find("«") != std::string::npos)
-            throw;
-        throw Exception(Format("%s: %s", current_.c_str(), error.what()));
-    }
 }
 
 } // namespace norva::setuppack

@@ -3,7 +3,6 @@
 #include "pack/LzmaArchive.h"
 #include "tools/setup-pack/ProgressLine.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,18 +12,9 @@ namespace norva::setuppack {
 // would otherwise create an empty one).
 std::unique_ptr<TLZMAArchive> OpenExistingPack(const std::string& fileName);
 
-// Shows progress over the total decoded size and remembers the entry being
-// read, so that a failure can name it.
-class EntryTracker {
-public:
-    EntryTracker(TLZMAArchive& archive, ProgressLine& progress);
-
-    // Runs the operation; a failure whose text names no file is raised again
-    // with the name of the entry being read in front.
-    void Run(const std::function<void()>& operation);
-
-private:
-    std::string current_;
-};
+// Shows the archive's progress over the total decoded size on the line.
+// Failures name their entry by themselves: the archive's own texts, and the
+// decoder's raised again by the archive.
+void ShowProgress(TLZMAArchive& archive, ProgressLine& progress);
 
 } // namespace norva::setuppack

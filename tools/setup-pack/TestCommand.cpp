@@ -8,13 +8,12 @@ namespace norva::setuppack {
 void TestPack(const Arguments& args, ProgressLine& progress, std::FILE* out)
 {
     const auto archive = OpenExistingPack(args.pack);
-    EntryTracker tracker(*archive, progress);
+    ShowProgress(*archive, progress);
     const TLZMAFileInfo* failed = nullptr;
-    bool sound = false;
-    tracker.Run([&] { sound = archive->TestFiles(failed); });
+    const bool sound = archive->TestFiles(failed);
     progress.Clear();
     if (!sound)
-        throw Exception(Format("Damaged entry: %s", failed != nullptr ? failed->Name.c_str() : "?"));
+        throw Exception(Format("Damaged entry: %s", archive->FileMap().Label(*failed).c_str()));
     std::fprintf(out, "%zu entries tested, no errors\n", archive->FileMap().Count());
 }
 

@@ -1,6 +1,7 @@
 // Opens arbitrary bytes as a pack, tests every entry and extracts them all.
 // The archive may refuse the input with its own exceptions; anything else
-// escaping, a crash or a sanitizer report is a finding.
+// escaping, a crash, a sanitizer report, or a test whose answer is not
+// whether the extraction into an empty folder succeeds is a finding.
 
 #include "pack/LzmaArchive.h"
 #include "platform/Errors.h"
@@ -34,6 +35,17 @@ void RemoveAll(const std::filesystem::path& path)
     std::filesystem::remove_all(path, ignored);
 }
 
+// Whether the work ends without the archive's own exceptions.
+template <typename Work>
+bool Succeeds(Work work)
+{
+    try {
+        return work();
+    } catch (const norva::Exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,8 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         norva::TLZMAArchive archive(pack.string());
         const norva::TLZMAFileInfo* failed = nullptr;
-        archive.TestFiles(failed);
-        archive.ExtractFiles(target.string(), "*.*", true);
+        const bool tested = Succeeds([&] { return archive.TestFiles(failed); });
+        const bool extracted = Succeeds([&] {
+            archive.ExtractFiles(target.string(), "*.*", true);
+            return true;
+        });
+        if (tested != extracted)
+            std::abort();
     } catch (const norva::Exception&) {
     }
     RemoveAll(target);
