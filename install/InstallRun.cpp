@@ -50,6 +50,7 @@ TRunState TInstallRun::Execute()
         throw;
     } catch (const std::exception& e) {
         errorMessage_ = e.what();
+        failedEntry_ = run.ExtractingEntry;
         state_ = TRunState::Failed;
     }
     // Whichever way the run ended, the button is offered again: on the final
@@ -91,6 +92,13 @@ const std::string& TInstallRun::ErrorMessage() const
     if (state_ != TRunState::Failed)
         throw std::logic_error("no failure to report: the run has not failed");
     return errorMessage_;
+}
+
+const std::string& TInstallRun::FailedEntry() const
+{
+    if (state_ != TRunState::Failed)
+        throw std::logic_error("no failure to report: the run has not failed");
+    return failedEntry_;
 }
 
 const std::string& TInstallRun::UserName() const

@@ -49,6 +49,9 @@ public:
     TRunState State() const { return state_; }
     // Requires: state Failed. The failure's message, as the user sees it.
     const std::string& ErrorMessage() const;
+    // Requires: state Failed. The pack entry being extracted when the run
+    // failed; empty when the failure came from elsewhere.
+    const std::string& FailedEntry() const;
     // Requires: state Finished or Failed. The workplace's user name as the
     // run settled it (see TRunContext::UserName).
     const std::string& UserName() const;
@@ -65,6 +68,7 @@ private:
     // What the observer was last told about cancelling.
     bool cancellable_ = true;
     std::string errorMessage_;
+    std::string failedEntry_;
     std::string userName_;
 };
 

@@ -31,6 +31,8 @@ struct TRunContext {
     // The profiles-file section that describes this workplace; empty until
     // the user-entry step has found or made it.
     std::string UserEntryName;
+    // The pack entry the extraction is at; empty before and after it.
+    std::string ExtractingEntry;
 
     // The plan's directories, each with its separator at the end.
     std::string CommonPath() const;

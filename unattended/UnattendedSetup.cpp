@@ -118,6 +118,17 @@ private:
     TInstallPlan plan_;
 };
 
+// The wizard shows the failure's message alone, beside the progress page's
+// last entry; a console has only the message, so one that names no file
+// gets the entry the extraction was at in front.
+std::string FailureText(const TInstallRun& run)
+{
+    const std::string& message = run.ErrorMessage();
+    if (run.FailedEntry().empty() || message.find("«") != std::string::npos)
+        return message;
+    return run.FailedEntry() + ": " + message;
+}
+
 void RollBack(TSetupDat& archive, TConsole& console)
 {
     console.Message({}, kRollbackRunning);
@@ -145,7 +156,7 @@ TUnattendedExit InstallUnattended(const TAnswers& answers, const TSetupIniFile& 
         console.Message({}, Format(kInstalled, pages.Plan().ProgramName.c_str()));
         return ueInstalled;
     }
-    console.Message(kErrorPrefix, run.ErrorMessage());
+    console.Message(kErrorPrefix, FailureText(run));
     if (answers.Rollback)
         RollBack(archive, console);
     return ueRunFailed;

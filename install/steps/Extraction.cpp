@@ -71,8 +71,10 @@ void TExtractionStep::Run(TRunContext& run)
     TSetupDat& archive = run.Archive;
     const double requiredSize = RequiredSize(run.Plan.Type, archive.CommonSize, archive.UserSize);
     TRunObserver& observer = run.Observer;
-    auto progress = [&observer, requiredSize](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry,
-                                              int64_t position) {
+    auto progress = [&observer, &run, requiredSize](TLZMAArchive& sender, TLZMAOperation, const TLZMAFileInfo* entry,
+                                                    int64_t position) {
+        if (entry != nullptr)
+            run.ExtractingEntry = entry->Name;
         const std::string entryText =
             entry != nullptr ? Format(kExtractingEntry, entry->Name.c_str(), EntryPercent(*entry, position)) : "";
         observer.ExtractionProgress(entryText,
@@ -81,10 +83,16 @@ void TExtractionStep::Run(TRunContext& run)
         if (observer.CancelRequested())
             sender.Abort(kCancelledByUser);
     };
-    {
+    try {
         const ArchiveHookup hookup(archive, progress, run.Log);
         archive.ExtractSections(commonPath, userPath);
+    } catch (...) {
+        // A cancel is the user's, not the entry's.
+        if (archive.Cancelled())
+            run.ExtractingEntry.clear();
+        throw;
     }
+    run.ExtractingEntry.clear();
     if (archive.Cancelled())
         throw Exception(kCancelledByUser);
 }

@@ -85,6 +85,28 @@ TEST_F(UnattendedProcessTest, ExitCodesTellWhatWentWrong)
     EXPECT_EQ(errors_, std::string("Ошибка: ") + kPackageMissing + "\n");
 }
 
+// The console has no progress page to show where the extraction stopped: a
+// decoder's failure, which names no file, gets the entry in front.
+TEST_F(UnattendedProcessTest, ADamagedPackNamesTheEntry)
+{
+    std::string noise(100000, '\0');
+    uint32_t seed = 7;
+    for (char& c : noise) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>(seed >> 16);
+    }
+    MakePackage({{"common\\", ""}, {"user\\", ""}, {"user\\Bin\\", ""}, {"user\\Bin\\big.bin", noise}});
+    archive_.reset();
+    std::string pack = TempDir::Read(dir_ / "package/_setup.dat");
+    for (size_t i = 60; i < 76; ++i)
+        pack[i] = static_cast<char>(~pack[i]);
+    dir_.Write("package/_setup.dat", pack);
+    EXPECT_EQ(Run("Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() +
+                  "\r\nProgramFolder=Зет\r\nRollback=0\r\n"),
+              1);
+    EXPECT_NE(errors_.find("Ошибка: user\\Bin\\big.bin: lzma: "), std::string::npos) << errors_;
+}
+
 // A FIFO under the configuration's name would wait for a writer forever and
 // /dev/zero would never end: either reads as an empty configuration, which
 // names no Programs-menu folder.

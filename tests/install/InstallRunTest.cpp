@@ -58,6 +58,7 @@ TEST_F(InstallRunTest, AFailingStepEndsTheRunWithItsMessageAndNothingAfterItRuns
         EXPECT_EQ(run.Execute(), TRunState::Failed);
         EXPECT_EQ(run.State(), TRunState::Failed);
         EXPECT_EQ(run.ErrorMessage(), "ошибка шага " + std::to_string(k));
+        EXPECT_EQ(run.FailedEntry(), "") << "no entry was being extracted";
         ASSERT_EQ(ran_.size(), k + 1);
         EXPECT_EQ(ran_.back(), std::to_string(k));
         // Past the claim and the extraction the button was hidden; it is back
@@ -121,6 +122,7 @@ TEST_F(InstallRunTest, CallsOutOfOrderAreProgrammingErrors)
     EXPECT_EQ(run.Execute(), TRunState::Finished);
     EXPECT_THROW(run.Execute(), std::logic_error);
     EXPECT_THROW(run.ErrorMessage(), std::logic_error);
+    EXPECT_THROW(run.FailedEntry(), std::logic_error);
     EXPECT_EQ(run.UserName(), "Иванов Иван");
     EXPECT_EQ(ran_.size(), 6u);
 }
