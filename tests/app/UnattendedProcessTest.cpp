@@ -1,6 +1,7 @@
 #include "config/SetupPackage.h"
 #include "tests/app/RunProgram.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/Noise.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -89,13 +90,7 @@ TEST_F(UnattendedProcessTest, ExitCodesTellWhatWentWrong)
 // decoder's failure, which names no file, gets the entry in front.
 TEST_F(UnattendedProcessTest, ADamagedPackNamesTheEntry)
 {
-    std::string noise(100000, '\0');
-    uint32_t seed = 7;
-    for (char& c : noise) {
-        seed = seed * 1103515245 + 12345;
-        c = static_cast<char>(seed >> 16);
-    }
-    MakePackage({{"common\\", ""}, {"user\\", ""}, {"user\\Bin\\", ""}, {"user\\Bin\\big.bin", noise}});
+    MakePackage({{"common\\", ""}, {"user\\", ""}, {"user\\Bin\\", ""}, {"user\\Bin\\big.bin", test::Noise(100000, 7)}});
     archive_.reset();
     std::string pack = TempDir::Read(dir_ / "package/_setup.dat");
     for (size_t i = 60; i < 76; ++i)

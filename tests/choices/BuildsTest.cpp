@@ -8,18 +8,30 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace norva {
 namespace {
 
+struct BuildPair {
+    const char* what;
+    const char* a;
+    const char* b;
+    int expected;  // of CompareBuilds(a, b); the other way round the opposite
+};
+
+void ExpectOrder(const std::vector<BuildPair>& pairs)
+{
+    for (const BuildPair& c : pairs) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CompareBuilds(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(CompareBuilds(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
+    }
+}
+
 TEST(BuildsTest, CompareBuildsAsNumbersToTwoDecimalsElseAsText)
 {
-    const struct {
-        const char* what;
-        const char* a;
-        const char* b;
-        int expected;
-    } cases[] = {
+    ExpectOrder({
         {"a later hundredth", "7.2", "7.15", 1},
         {"comma and point are one separator", "7,2", "7.20", 0},
         {"a trailing zero changes nothing", "7.1", "7.10", 0},
@@ -44,12 +56,7 @@ TEST(BuildsTest, CompareBuildsAsNumbersToTwoDecimalsElseAsText)
         {"letter case counts", "B", "a", -1},
         {"bytes above 127 sort after letters", "сборка", "z", 1},
         {"same text", "beta", "beta", 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(CompareBuilds(c.a, c.b), c.expected) << c.a << " vs " << c.b;
-        EXPECT_EQ(CompareBuilds(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
-    }
+    });
 }
 
 // Builds as people number them: three or more parts compare as numbers, part
@@ -57,12 +64,7 @@ TEST(BuildsTest, CompareBuildsAsNumbersToTwoDecimalsElseAsText)
 // above.
 TEST(BuildsTest, DottedBuildsCompareAsNumbersPartByPart)
 {
-    const struct {
-        const char* what;
-        const char* a;
-        const char* b;
-        int expected;
-    } cases[] = {
+    ExpectOrder({
         {"a two-digit minor after a one-digit one", "1.10.0", "1.9.0", 1},
         {"a longer last part", "5.2.1000", "5.2.999", 1},
         {"the first differing part decides", "6.0.0", "5.99.99", 1},
@@ -82,12 +84,7 @@ TEST(BuildsTest, DottedBuildsCompareAsNumbersPartByPart)
         {"a letter in a part: texts", "5.2.10b", "5.2.9", -1},
         {"a sign is no digit: texts", "+5.2.1", "5.2.1", -1},
         {"a build against an empty text", "1.0.0", "", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(CompareBuilds(c.a, c.b), c.expected) << c.a << " vs " << c.b;
-        EXPECT_EQ(CompareBuilds(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
-    }
+    });
 }
 
 TEST(BuildsTest, BuildFormTellsHowABuildCompares)

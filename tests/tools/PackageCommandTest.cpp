@@ -2,6 +2,7 @@
 
 #include "config/Cp1251.h"
 #include "pack/LzmaArchive.h"
+#include "tests/support/Noise.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/PackageSource.h"
 #include "tests/tools/ToolProcess.h"
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <thread>
 
 namespace norva {
@@ -20,15 +20,6 @@ namespace {
 
 using test::TempDir;
 namespace fs = std::filesystem;
-
-std::string Bytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
 
 // Name -> contents of the files of a folder.
 std::map<std::string, std::string> Files(const std::string& folder)
@@ -65,9 +56,9 @@ class PackageCommandTest : public testing::Test {
 protected:
     PackageCommandTest() { test::MakePackageSource(dir_, "src", "1.9.0", STAMPED_1_9_0); }
 
-    test::ToolResult Package(const std::vector<std::string>& options = {}, const test::ToolEnvironment& environment = {},
-                             const std::string& tool = SETUP_PACK_TOOL, const std::string& src = {},
-                             const std::string& out = {})
+    test::ToolResult Package(const std::vector<std::string>& options = {},
+                             const test::ToolEnvironment& environment = {}, const std::string& tool = SETUP_PACK_TOOL,
+                             const std::string& src = {}, const std::string& out = {})
     {
         std::vector<std::string> args = {"package", src.empty() ? src_ : src, out.empty() ? out_ : out};
         args.insert(args.end(), options.begin(), options.end());
@@ -120,8 +111,8 @@ TEST_F(PackageCommandTest, WritesTheSetupProgramStrippedAndTheFilesAsTheSetupRea
     std::vector<std::string> names;
     for (const auto& [name, time] : times)
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"common", "common\\Data", "common\\Data\\ledger.txt",
-                                               "common\\Profiles", "common\\Profiles\\Profiles.~mp", "user", "user\\Bin",
+    EXPECT_EQ(names, (std::vector<std::string>{"common", "common\\Data", "common\\Data\\ledger.txt", "common\\Profiles",
+                                               "common\\Profiles\\Profiles.~mp", "user", "user\\Bin",
                                                "user\\Bin\\remove", "user\\Bin\\zet", "user\\Readme.txt"}));
     EXPECT_NE(result.out.find("with 10 entries"), std::string::npos) << result.out;
 }
@@ -163,7 +154,8 @@ TEST_F(PackageCommandTest, AnExistingOutputIsReplacedOnlyWithForceAndOnlyWhenItI
 
     // Nor is the source, or a folder that holds it.
     for (const std::string& inside : {src_ + "/common/pkg", dir_.Path()}) {
-        const test::ToolResult nested = Package({"--setup", STAMPED_1_9_0, "--force"}, {}, SETUP_PACK_TOOL, src_, inside);
+        const test::ToolResult nested =
+            Package({"--setup", STAMPED_1_9_0, "--force"}, {}, SETUP_PACK_TOOL, src_, inside);
         EXPECT_EQ(nested.exitCode, 1) << inside;
         EXPECT_NE(nested.err.find("lie inside each other"), std::string::npos) << nested.err;
     }
@@ -192,8 +184,8 @@ TEST_F(PackageCommandTest, AFailingPackageLeavesNoOutput)
 // catch, leaves at most the unfinished folder, never the output's name.
 TEST_F(PackageCommandTest, AnInterruptedOrKilledPackageLeavesNoOutput)
 {
-    dir_.Write("src/common/big.bin", Bytes(8 << 20, 1));
-    dir_.Write("src/common/bigger.bin", Bytes(12 << 20, 2));
+    dir_.Write("src/common/big.bin", test::Noise(8 << 20, 1));
+    dir_.Write("src/common/bigger.bin", test::Noise(12 << 20, 2));
     for (const bool replacing : {false, true}) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
             SCOPED_TRACE(std::to_string(signal) + (replacing ? ", replacing" : ""));
@@ -241,8 +233,8 @@ TEST_F(PackageCommandTest, TheSameSourceGivesTheSameBytesAnywhere)
 {
     constexpr const char* kEpoch = "1700000000";  // 2023-11-14 22:13:20 UTC
     const auto make = [&](const std::string& src, const std::string& out, const char* zone, const char* umask) {
-        const test::ToolResult result = Package({"--setup", STAMPED_1_9_0}, {{{"SOURCE_DATE_EPOCH", kEpoch}, {"TZ", zone}}, umask},
-                                                SETUP_PACK_TOOL, src, out);
+        const test::ToolEnvironment machine{{{"SOURCE_DATE_EPOCH", kEpoch}, {"TZ", zone}}, umask};
+        const test::ToolResult result = Package({"--setup", STAMPED_1_9_0}, machine, SETUP_PACK_TOOL, src, out);
         ASSERT_EQ(result.exitCode, 0) << result.err;
     };
     make(src_, dir_ / "utc", "UTC", "022");
@@ -269,10 +261,12 @@ TEST_F(PackageCommandTest, TheSameSourceGivesTheSameBytesAnywhere)
     make(src_, dir_ / "old", "Asia/Tokyo", "022");
     EXPECT_LT(EntryTimes(dir_ / "old/_setup.dat").at("user\\Readme.txt"), kEpochDos);
 
+    const test::ToolEnvironment malformedEpoch{{{"SOURCE_DATE_EPOCH", "yesterday"}}, ""};
     const test::ToolResult malformed =
-        Package({"--setup", STAMPED_1_9_0}, {{{"SOURCE_DATE_EPOCH", "yesterday"}}, ""}, SETUP_PACK_TOOL, src_, dir_ / "bad");
+        Package({"--setup", STAMPED_1_9_0}, malformedEpoch, SETUP_PACK_TOOL, src_, dir_ / "bad");
     EXPECT_EQ(malformed.exitCode, 1);
-    EXPECT_NE(malformed.err.find("SOURCE_DATE_EPOCH is no whole number of seconds"), std::string::npos) << malformed.err;
+    EXPECT_NE(malformed.err.find("SOURCE_DATE_EPOCH is no whole number of seconds"), std::string::npos)
+        << malformed.err;
 }
 
 #ifdef WINDOWS_SETUP
@@ -337,7 +331,8 @@ TEST_F(PackageCommandTest, TheRemovalProgramComesFromBesideTheTool)
 
     dir_.Write("src/user/Tools/setup-remove", "#!/bin/sh\n# the product's own\n");
     ASSERT_EQ(package("own").exitCode, 0);
-    EXPECT_EQ(EntryBytes(dir_, dir_ / "own/_setup.dat", "user\\Tools\\setup-remove"), "#!/bin/sh\n# the product's own\n");
+    EXPECT_EQ(EntryBytes(dir_, dir_ / "own/_setup.dat", "user\\Tools\\setup-remove"),
+              "#!/bin/sh\n# the product's own\n");
 
 #ifdef WINDOWS_SETUP
     // A Windows package takes setup-remove.exe, and only a Windows one.
@@ -371,14 +366,17 @@ TEST_F(PackageCommandTest, TheSetupProgramIsFoundBesideTheToolOrNamed)
     const std::string text = dir_.Write("not-a-program", "just text");
     const test::ToolResult refused = PackageWith(text, {"--force"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find(text + ": error: is neither a Linux (ELF) nor a Windows (PE) program"), std::string::npos)
+    EXPECT_NE(refused.err.find(text + ": error: is neither a Linux (ELF) nor a Windows (PE) program"),
+              std::string::npos)
         << refused.err;
 }
 
 TEST(ToolVersionTest, BothToolsTellTheProjectsVersion)
 {
     TempDir dir;
-    for (const auto& [tool, name] : {std::pair{SETUP_PACK_TOOL, "setup-pack"}, {SETUP_REGISTRY_TOOL, "setup-registry"}}) {
+    const std::pair<const char*, const char*> tools[] = {{SETUP_PACK_TOOL, "setup-pack"},
+                                                         {SETUP_REGISTRY_TOOL, "setup-registry"}};
+    for (const auto& [tool, name] : tools) {
         const test::ToolResult result = test::RunTool(dir, tool, {"--version"});
         EXPECT_EQ(result.exitCode, 0) << name;
         EXPECT_EQ(result.out, std::string(name) + " " + PROJECT_VERSION_TEXT + "\n");

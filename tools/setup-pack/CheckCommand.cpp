@@ -30,9 +30,17 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
+        // Made new, never a name that someone else placed in the shared
+        // temporary folder first.
         std::random_device random;
-        path_ = (std::filesystem::temp_directory_path() / ("setup-pack-check." + std::to_string(random()))).string();
-        std::filesystem::create_directory(path_);
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto path = std::filesystem::temp_directory_path() / ("setup-pack-check." + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error))
+                path_ = path.string();
+        }
+        if (path_.empty())
+            throw Exception("Cannot create a temporary folder");
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -119,11 +127,8 @@ private:
         }
         try {
             const auto archive = OpenExistingPack(pack);
-            EntryTracker tracker(*archive, progress_);
             const TLZMAFileInfo* failed = nullptr;
-            bool sound = false;
-            tracker.Run([&] { sound = archive->TestFiles(failed); });
-            progress_.Clear();
+            const bool sound = TestEveryEntry(*archive, progress_, failed);
             if (!sound)
                 problems_.Error(pack, 0, Format("damaged entry: %s", failed != nullptr ? failed->Name.c_str() : "?"));
             for (size_t i = 0; i < archive->FileMap().Count(); ++i) {

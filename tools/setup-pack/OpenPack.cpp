@@ -13,7 +13,7 @@ std::unique_ptr<TLZMAArchive> OpenExistingPack(const std::string& fileName)
     return std::make_unique<TLZMAArchive>(fileName);
 }
 
-EntryTracker::EntryTracker(TLZMAArchive& archive, ProgressLine& progress)
+EntryTracker::EntryTracker(TLZMAArchive& archive, ProgressLine& progress) : archive_(archive)
 {
     double total = 0;
     for (size_t i = 0; i < archive.FileMap().Count(); ++i)
@@ -23,6 +23,11 @@ EntryTracker::EntryTracker(TLZMAArchive& archive, ProgressLine& progress)
         current_ = entry != nullptr ? entry->Name : std::string();
         progress.Show(sender.BytesProcessed, total, current_);
     };
+}
+
+EntryTracker::~EntryTracker()
+{
+    archive_.OnProgress = nullptr;
 }
 
 void EntryTracker::Run(const std::function<void()>& operation)
@@ -35,6 +40,16 @@ void EntryTracker::Run(const std::function<void()>& operation)
             throw;
         throw Exception(Format("%s: %s", current_.c_str(), error.what()));
     }
+}
+
+bool TestEveryEntry(TLZMAArchive& archive, ProgressLine& progress, const TLZMAFileInfo*& failed)
+{
+    EntryTracker tracker(archive, progress);
+    failed = nullptr;
+    bool sound = false;
+    tracker.Run([&] { sound = archive.TestFiles(failed); });
+    progress.Clear();
+    return sound;
 }
 
 } // namespace norva::setuppack

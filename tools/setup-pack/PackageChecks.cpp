@@ -11,6 +11,7 @@
 #include "tools/setup-pack/SourceText.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ size_t EditDistance(std::string_view a, std::string_view b)
 std::string Suggestion(const std::string& name, const std::vector<std::string>& candidates, const char* open = "",
                        const char* close = "")
 {
+    // No name the setup reads is this long; nor is one edit or two from it.
+    constexpr size_t kLongestLikely = 64;
+    if (name.size() > kLongestLikely)
+        return {};
     const std::string* best = nullptr;
     size_t bestDistance = std::max<size_t>(2, name.size() / 4) + 1;
     for (const std::string& candidate : candidates) {
@@ -118,23 +123,35 @@ std::optional<std::string> MisspeltToken(const std::string& value)
     return std::nullopt;
 }
 
-// The line of a key in the section's first occurrence, which the setup
-// reads; 0 when it is not there.
-size_t KeyLine(const IniDocument& document, const std::string& section, const std::string& key)
-{
-    const auto& lines = document.Lines();
-    bool inSection = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == IniDocument::Kind::Section) {
-            if (inSection)
-                return 0;
-            inSection = pack::SameText(lines[i].name, section);
-        } else if (inSection && lines[i].kind == IniDocument::Kind::Key && pack::SameText(lines[i].name, key)) {
-            return i + 1;
+// The line of each key in its section's first occurrence, which is what the
+// setup reads, by folded section and key name.
+class KeyLines {
+public:
+    explicit KeyLines(const IniDocument& document)
+    {
+        std::set<std::string> sectionsSeen;
+        std::string section;
+        bool first = false;
+        const auto& lines = document.Lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].kind == IniDocument::Kind::Section) {
+                section = pack::FoldCase(lines[i].name);
+                first = sectionsSeen.insert(section).second;
+            } else if (first && lines[i].kind == IniDocument::Kind::Key) {
+                lines_.try_emplace({section, pack::FoldCase(lines[i].name)}, i + 1);
+            }
         }
     }
-    return 0;
-}
+    // 0 when the key is not there.
+    size_t Of(const std::string& section, const std::string& key) const
+    {
+        const auto found = lines_.find({pack::FoldCase(section), pack::FoldCase(key)});
+        return found == lines_.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, size_t> lines_;
+};
 
 // The number of a "Shortcut_<n>" key as the setup spells it, n from 1
 // without leading zeros; nothing for any other key.
@@ -159,7 +176,8 @@ class ConfigurationCheck {
 public:
     ConfigurationCheck(const TSetupIniFile& ini, const std::string& place, const PackageEntries& entries,
                        Problems& problems)
-        : ini_(ini), document_(ini.Document()), place_(place), entries_(entries), problems_(problems)
+        : ini_(ini), document_(ini.Document()), keyLines_(document_), place_(place), entries_(entries),
+          problems_(problems)
     {
     }
 
@@ -176,7 +194,7 @@ public:
 private:
     void Error(size_t line, std::string text) { problems_.Error(place_, line, std::move(text)); }
     void Warning(size_t line, std::string text) { problems_.Warning(place_, line, std::move(text)); }
-    size_t Line(const char* section, const char* key) const { return KeyLine(document_, section, key); }
+    size_t Line(const std::string& section, const std::string& key) const { return keyLines_.Of(section, key); }
 
     // Sections, keys and lines, as the reader takes them.
     void Structure()
@@ -341,7 +359,7 @@ private:
         for (size_t n = 1; n <= count; ++n)
             expected.push_back(std::string(kShortcutKey) + std::to_string(n));
         for (const std::string& key : keys) {
-            const size_t line = KeyLine(document_, section, key);
+            const size_t line = Line(section, key);
             const std::optional<size_t> number = ShortcutNumber(key);
             if (!number)
                 Error(line, Format("%s: unknown key in [%s], where every key counts as a shortcut: only Shortcut_1 "
@@ -354,7 +372,7 @@ private:
         }
         for (size_t n = 1; n <= count; ++n) {
             const std::string key = expected[n - 1];
-            const size_t line = KeyLine(document_, section, key);
+            const size_t line = Line(section, key);
             if (line == 0)
                 continue;  // told as a gap above
             TShortcut shortcut;
@@ -376,6 +394,7 @@ private:
 
     const TSetupIniFile& ini_;
     const IniDocument& document_;
+    const KeyLines keyLines_;
     const std::string& place_;
     const PackageEntries& entries_;
     Problems& problems_;

@@ -97,9 +97,11 @@ private:
         if (!args_.force)
             throw Exception(Format("%s exists; give --force to replace it", args_.output.c_str()));
         const auto entries = platform::ListDirectory(args_.output);
-        const bool package = entries && (entries->empty() || std::any_of(entries->begin(), entries->end(), [](const auto& e) {
-                                 return e.name == kSetupIni || e.name == kSetupDat;
-                             }));
+        const auto packageFile = [](const platform::DirectoryEntry& e) {
+            return e.name == kSetupIni || e.name == kSetupDat;
+        };
+        const bool package =
+            entries && (entries->empty() || std::any_of(entries->begin(), entries->end(), packageFile));
         if (!package)
             throw Exception(Format("%s is no package folder (it holds neither %s nor %s): not replaced",
                                    args_.output.c_str(), kSetupIni, kSetupDat));
@@ -240,8 +242,8 @@ private:
             if (plan.readMe)
                 WriteFile(folder.PathOf(kSetupTxt), SetupFileBytes(*plan.readMe));
             PrepareWorkFiles(plan, folder);
-            const bool whole =
-                WritePack(folder.PathOf(kSetupDat), plan.tree, args_, progress_, [&] { return interrupts.Requested(); });
+            const auto interrupted = [&] { return interrupts.Requested(); };
+            const bool whole = WritePack(folder.PathOf(kSetupDat), plan.tree, args_, progress_, interrupted);
             if (!whole || interrupts.Requested())
                 throw Exception("Interrupted");
             std::filesystem::remove_all(folder.PathOf(kWorkFolder));

@@ -8,12 +8,8 @@ namespace norva::setuppack {
 void TestPack(const Arguments& args, ProgressLine& progress, std::FILE* out)
 {
     const auto archive = OpenExistingPack(args.pack);
-    EntryTracker tracker(*archive, progress);
     const TLZMAFileInfo* failed = nullptr;
-    bool sound = false;
-    tracker.Run([&] { sound = archive->TestFiles(failed); });
-    progress.Clear();
-    if (!sound)
+    if (!TestEveryEntry(*archive, progress, failed))
         throw Exception(Format("Damaged entry: %s", failed != nullptr ? failed->Name.c_str() : "?"));
     std::fprintf(out, "%zu entries tested, no errors\n", archive->FileMap().Count());
 }
