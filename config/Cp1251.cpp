@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unicode/ucnv.h>
+#include <unicode/utf8.h>
 
 namespace norva {
 
@@ -71,6 +72,39 @@ std::string Cp1251ToUtf8(std::string_view bytes)
 std::string Utf8ToCp1251(std::string_view text)
 {
     return Convert(Windows1251(), Utf8(), text, 1);
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    const auto* text = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    for (int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(text, at, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<TCp1251Misfit> FindCp1251Misfit(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0)
+            return TCp1251Misfit{static_cast<size_t>(start), {}, bytes[start]};
+        if (c < 0x80)
+            continue;
+        const std::string_view character = text.substr(static_cast<size_t>(start), static_cast<size_t>(at - start));
+        // The converter writes '?' for a character it cannot hold.
+        if (Cp1251ToUtf8(Utf8ToCp1251(character)) != character)
+            return TCp1251Misfit{static_cast<size_t>(start), std::string(character), static_cast<uint32_t>(c)};
+    }
+    return std::nullopt;
 }
 
 } // namespace norva

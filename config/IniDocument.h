@@ -15,7 +15,19 @@ namespace norva {
 // own profile functions.
 class IniDocument {
 public:
+    enum class Kind { Other, Section, Key };
+    struct Line {
+        std::string text;
+        Kind kind = Kind::Other;
+        std::string name;
+        std::string folded;
+        std::string value;
+    };
+
     static IniDocument Parse(std::string_view text);
+
+    // Every line in file order, the first one being the file's line 1.
+    const std::vector<Line>& Lines() const { return lines_; }
 
     // The value with the blanks around it removed; nothing when the section
     // or the key is missing.
@@ -43,14 +55,6 @@ public:
     void Truncate(size_t lineCount) { lines_.resize(lineCount); }
 
 private:
-    enum class Kind { Other, Section, Key };
-    struct Line {
-        std::string text;
-        Kind kind = Kind::Other;
-        std::string name;
-        std::string folded;
-        std::string value;
-    };
     struct Range {
         size_t header;
         size_t end;

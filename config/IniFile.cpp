@@ -61,6 +61,11 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName))
     fileInStep_ = !bytes.empty() && Utf8ToCp1251(document_.Text()) == bytes;
 }
 
+TIniFile::TIniFile(std::string fileName, std::string_view text)
+    : fileName_(std::move(fileName)), document_(IniDocument::Parse(text))
+{
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const
 {

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norva {
@@ -27,6 +28,9 @@ class TIniFile {
 public:
     // A native path; the file is read once here.
     explicit TIniFile(std::string fileName);
+    // A file whose text (UTF-8) is at hand already: nothing is read, and the
+    // file is written only by WriteString, whole.
+    TIniFile(std::string fileName, std::string_view text);
     virtual ~TIniFile() = default;
 
     const std::string& FileName() const { return fileName_; }
@@ -41,6 +45,8 @@ public:
     std::vector<std::string> ReadSection(const std::string& section) const;
     // The section names in file order, each once.
     std::vector<std::string> ReadSections() const;
+    // The lines as read.
+    const IniDocument& Document() const { return document_; }
     // Whether the section holds the key, even with an empty value.
     bool ValueExists(const std::string& section, const std::string& key) const;
 

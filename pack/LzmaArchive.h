@@ -35,8 +35,10 @@ struct TPackItem {
     std::string name;  // UTF-8, "\"-separated, as stored
     std::string sourcePath;
     bool directory = false;
-    uint32_t attributes = 0;
-    uint32_t dosDateTime = 0;
+    uint32_t attributes = 0;   // a folder's; a file's come from its source
+    uint32_t dosDateTime = 0;  // a folder's
+    // The time stored for a file instead of its source's own, when given.
+    std::optional<uint32_t> fileDateTime;
 };
 
 // What a progress or error report is about.
@@ -126,11 +128,13 @@ public:
     // Level 1..4 for the entries compressed from now on (3 by default).
     void SetCompressionLevel(int level);
     int CompressionLevel() const { return compressionLevel_; }
-    // Compresses a file under the given UTF-8 "\"-name; time and attributes
-    // are taken from the source. False when a progress handler cancelled; the
-    // entry is then left out (per-entry pack) or kept with the bytes that
-    // were compressed (solid pack, whose one stream must stay in step).
-    bool AddFile(const std::string& sourcePath, const std::string& name);
+    // Compresses a file under the given UTF-8 "\"-name; attributes are taken
+    // from the source, and so is the time unless one is given. False when a
+    // progress handler cancelled; the entry is then left out (per-entry pack)
+    // or kept with the bytes that were compressed (solid pack, whose one
+    // stream must stay in step).
+    bool AddFile(const std::string& sourcePath, const std::string& name,
+                 std::optional<uint32_t> dosDateTime = std::nullopt);
     void AddDirectory(const std::string& name, uint32_t attributes, uint32_t dosDateTime);
     // Adds the items in their order, as AddFile and AddDirectory would; false
     // when a progress handler cancelled (the file it cancelled and all after
@@ -267,7 +271,7 @@ private:
     bool AddInOrder(const std::vector<TPackItem>& items);
     bool AddWithJobs(const std::vector<TPackItem>& items, unsigned jobs);
     // The file's turn: writes what its job compresses at the end of the data.
-    bool WriteCompressed(const std::string& name, pack::CompressJob& job);
+    bool WriteCompressed(const TPackItem& item, pack::CompressJob& job);
     void CheckCanAdd(const std::string& name) const;
     // Takes a per-entry stream written at the end of the data into the map.
     void AddWritten(std::unique_ptr<TLZMAFileInfo> entry);

@@ -41,7 +41,7 @@ bool TLZMAArchive::AddInOrder(const std::vector<TPackItem>& items)
     for (const TPackItem& item : items) {
         if (item.directory)
             AddDirectory(item.name, item.attributes, item.dosDateTime);
-        else if (!AddFile(item.sourcePath, item.name))
+        else if (!AddFile(item.sourcePath, item.name, item.fileDateTime))
             return false;
     }
     return true;
@@ -58,7 +58,7 @@ bool TLZMAArchive::AddWithJobs(const std::vector<TPackItem>& items, unsigned job
         const Taken& next = taken.front();
         bool added = true;
         if (next.job)
-            added = WriteCompressed(next.item->name, *next.job);
+            added = WriteCompressed(*next.item, *next.job);
         else
             AddDirectory(next.item->name, next.item->attributes, next.item->dosDateTime);
         taken.pop_front();
@@ -83,9 +83,10 @@ bool TLZMAArchive::AddWithJobs(const std::vector<TPackItem>& items, unsigned job
     return true;
 }
 
-bool TLZMAArchive::WriteCompressed(const std::string& name, pack::CompressJob& job)
+bool TLZMAArchive::WriteCompressed(const TPackItem& item, pack::CompressJob& job)
 {
     using State = pack::CompressJob::State;
+    const std::string& name = item.name;
     CheckCanAdd(name);
     cancelled_ = false;
     job.Draining();
@@ -130,7 +131,7 @@ bool TLZMAArchive::WriteCompressed(const std::string& name, pack::CompressJob& j
         std::rethrow_exception(job.Error());
     const TLZMAFileInfo& read = *job.Entry();
     entry->Attributes = read.Attributes;
-    entry->DateTime = read.DateTime;
+    entry->DateTime = item.fileDateTime.value_or(read.DateTime);
     entry->Size = read.Size;
     entry->CRC = read.CRC;
     AddWritten(std::move(entry));

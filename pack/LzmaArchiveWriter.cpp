@@ -93,11 +93,14 @@ TLZMACompressor& TLZMAArchive::Encoder(uint64_t expectedInput)
     return *compressor_;
 }
 
-bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& name)
+bool TLZMAArchive::AddFile(const std::string& sourcePath, const std::string& name,
+                           std::optional<uint32_t> dosDateTime)
 {
     CheckCanAdd(name);
     pack::SourceFile source = pack::OpenSourceFile(sourcePath, name);
     std::unique_ptr<TLZMAFileInfo>& entry = source.entry;
+    if (dosDateTime)
+        entry->DateTime = *dosDateTime;
     entry->Offset = IsSolid() ? header_->HeaderSize() : dataEnd_;
     compressingEntry_ = entry.get();
     compressedInput_ = 0;

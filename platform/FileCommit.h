@@ -13,6 +13,10 @@ namespace norva::platform {
 bool SyncFile(File& file);
 // Renames, replacing a file that has the target name, in one step.
 bool ReplaceFile(const std::string& from, const std::string& to);
+// Swaps what the two names stand for (files, folders or links), in one step:
+// nobody ever sees either name missing. False, with nothing changed, when
+// either is missing or the file system cannot swap names.
+bool ExchangePaths(const std::string& first, const std::string& second);
 // Gives an existing file a second name; fails when the name is taken or the
 // file system has no such links.
 bool LinkFile(const std::string& existing, const std::string& newName);

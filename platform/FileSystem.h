@@ -43,6 +43,8 @@ std::optional<uint32_t> GetAttributes(const std::string& path);
 bool SetAttributes(const std::string& path, uint32_t attributes);
 bool SetDosDateTime(const std::string& path, uint32_t dosDateTime);
 std::optional<uint32_t> GetDosDateTime(const std::string& path);
+// The last modification, in seconds since 1970 (UTC); links are followed.
+std::optional<std::int64_t> GetModificationTime(const std::string& path);
 
 struct DirectoryEntry {
     std::string name;

@@ -10,7 +10,8 @@ namespace norva::platform {
 // One object at a time per process; create and destroy it on the main thread.
 class TInterruptCatcher {
 public:
-    TInterruptCatcher();
+    // hangUp: the loss of the terminal (SIGHUP) counts as a request too.
+    explicit TInterruptCatcher(bool hangUp = false);
     TInterruptCatcher(const TInterruptCatcher&) = delete;
     TInterruptCatcher& operator=(const TInterruptCatcher&) = delete;
     ~TInterruptCatcher();
@@ -18,6 +19,9 @@ public:
     // Whether an interrupt or termination request has arrived since the
     // object was made.
     bool Requested() const;
+    // Requires: Requested(). Ends the process by the request that arrived,
+    // as it would have ended without this object.
+    [[noreturn]] void EndAsRequested() const;
 };
 
 } // namespace norva::platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace norva::platform {
 
@@ -9,5 +11,11 @@ namespace norva::platform {
 // path is handed to the system as it stands: it is never read by a shell.
 // Nobody waits for the process. False when it could not be started.
 bool StartDetachedProgram(const std::string& path);
+
+// Runs the program with the arguments and waits for its end. A name without
+// "/" is looked up in PATH; no shell ever reads the name or the arguments.
+// The program writes where this process writes. Its exit code, or nothing
+// when it could not be started or ended by a signal.
+std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 } // namespace norva::platform

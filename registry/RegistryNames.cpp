@@ -1,6 +1,10 @@
 #include "registry/RegistryNames.h"
 
 #include "config/Cp1251.h"
+#include "platform/Format.h"
+#include "registry/RegistryError.h"
+
+#include <algorithm>
 
 namespace norva {
 
@@ -44,6 +48,24 @@ std::optional<std::string> NormaliseKeyPath(std::string path, std::string_view r
     if (path.size() >= 10 && path.substr(5, 5) == kAliasTail)
         return std::string(rootName) + path.substr(10);
     return std::nullopt;
+}
+
+std::string CheckedKeyPath(const std::string& path, std::string_view rootName)
+{
+    const std::string bytes = Utf8ToCp1251(path);
+    const std::optional<std::string> normal = NormaliseKeyPath(bytes, rootName);
+    if (!normal)
+        throw ERegistryError(Format(kBadKeyPath, path.c_str()));
+    // A character that Windows-1251 lacks came through as '?', which is allowed.
+    if (!HasOnlyAllowedCharacters(*normal) || Cp1251ToUtf8(bytes) != path)
+        throw ERegistryError(Format(kBadKeyCharacters, Cp1251ToUtf8(*normal).c_str()));
+    for (size_t start = 0; start <= normal->size();) {
+        const size_t end = std::min(normal->find('\\', start), normal->size());
+        if (end - start > kMaxRegistryText)
+            throw ERegistryError(Format(kNameTooLong, kMaxRegistryText));
+        start = end + 1;
+    }
+    return *normal;
 }
 
 } // namespace norva

@@ -27,4 +27,10 @@ std::optional<std::string> ToRegistryName(std::string_view utf8);
 // not a path of this registry. The character check is the caller's.
 std::optional<std::string> NormaliseKeyPath(std::string path, std::string_view rootName);
 
+// The normal form (Windows-1251) of a key path given in UTF-8, as Open key
+// takes it, every level no longer than a name may be. Raises ERegistryError
+// as Open key does: kBadKeyPath for a path outside the root, and
+// kBadKeyCharacters for characters that key paths may not use.
+std::string CheckedKeyPath(const std::string& path, std::string_view rootName);
+
 } // namespace norva

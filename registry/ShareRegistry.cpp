@@ -143,15 +143,8 @@ int32_t TShareRegistry::UserCount() const
 
 void TShareRegistry::OpenKey(const std::string& path)
 {
-    const std::string bytes = Utf8ToCp1251(path);
     TShareMemManager::Guard guard(Data());
-    const std::optional<std::string> normal = NormaliseKeyPath(bytes, tree_->RootName());
-    if (!normal)
-        throw ERegistryError(Format(kBadKeyPath, path.c_str()));
-    // A character that Windows-1251 lacks came through as '?', which is allowed.
-    if (!HasOnlyAllowedCharacters(*normal) || Cp1251ToUtf8(bytes) != path)
-        throw ERegistryError(Format(kBadKeyCharacters, Cp1251ToUtf8(*normal).c_str()));
-    OpenKeyPath(*normal);
+    OpenKeyPath(CheckedKeyPath(path, tree_->RootName()));
 }
 
 void TShareRegistry::OpenKeyPath(const std::string& normal)

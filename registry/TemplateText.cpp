@@ -1,5 +1,11 @@
 #include "registry/TemplateText.h"
 
+#include "config/Cp1251.h"
+#include "platform/Format.h"
+#include "registry/RegistryError.h"
+#include "registry/RegistryNames.h"
+
+#include <set>
 #include <unordered_map>
 
 namespace norva {
@@ -125,6 +131,116 @@ std::vector<TemplateSection> ParseTemplate(std::string_view text)
                                                      : sections[found->second].values});
     }
     return sections;
+}
+
+namespace {
+
+constexpr const char* kRefusedAtInstall = "%s is refused at install: %s";
+
+std::string Shown(std::string_view bytes)
+{
+    return Cp1251ToUtf8(bytes);
+}
+
+bool IsComment(std::string_view trimmed)
+{
+    return !trimmed.empty() && trimmed.front() == ';';
+}
+
+// Why a line of a section's body is no value line; nothing when it is one.
+std::optional<std::string> ValueLineFault(std::string_view line)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return "no value line (\"name\"=kind:data): the setup skips it";
+    const std::string_view namePart = line.substr(0, equals);
+    if (namePart.size() < 3 || namePart.front() != '"' || namePart.back() != '"')
+        return "the value name must stand in double quotes right before \"=\": the setup skips the line";
+    const std::string_view valuePart = Trim(line.substr(equals + 1));
+    const size_t colon = valuePart.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return "no kind before \":\" (string, integer, boolean, datetime or float): the setup skips the line";
+    if (KindLetter(valuePart[0]) == 0)
+        return Format("the kind «%s» is none of string, integer, boolean, datetime and float: the setup skips "
+                      "the line", Shown(valuePart.substr(0, colon)).c_str());
+    return std::nullopt;
+}
+
+// What the registry refuses of a value that the line gives.
+std::optional<std::string> ValueRefusal(const TemplateValue& value)
+{
+    const std::string name = "value \"" + Shown(value.name) + "\"";
+    if (!HasOnlyAllowedCharacters(value.name))
+        return Format(kRefusedAtInstall, name.c_str(), Format(kBadKeyName, Shown(value.name).c_str()).c_str());
+    if (value.name.size() > kMaxRegistryText)
+        return Format(kRefusedAtInstall, name.c_str(), Format(kNameTooLong, kMaxRegistryText).c_str());
+    if (value.data.size() > kMaxRegistryText)
+        return Format(kRefusedAtInstall, name.c_str(),
+                      Format(kValueTooLong, Shown(value.name).c_str(), kMaxRegistryText).c_str());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<TemplateProblem> TemplateProblems(std::string_view text)
+{
+    const std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<TemplateProblem> problems;
+    const auto report = [&](size_t index, std::string message) { problems.push_back({index + 1, std::move(message)}); };
+    std::set<std::string_view> sectionsSeen;
+    std::set<std::string_view> namesSeen;
+    // Lines count while they follow a header that the import reads.
+    enum class Place { BeforeSections, Section, RepeatedSection, Ignored } place = Place::BeforeSections;
+    std::string_view section;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view trimmed = Trim(lines[i]);
+        if (trimmed.empty() || IsComment(trimmed))
+            continue;
+        if (IsSectionHeader(trimmed)) {
+            section = trimmed.substr(1, trimmed.size() - 2);
+            namesSeen.clear();
+            place = sectionsSeen.insert(section).second ? Place::Section : Place::RepeatedSection;
+            try {
+                CheckedKeyPath(Shown(section), kDefaultRootName);
+            } catch (const ERegistryError& refusal) {
+                report(i, Format("key [%s] stands outside «%s» or uses characters that keys may not; the setup "
+                                 "fails with: %s", Shown(section).c_str(), Shown(kDefaultRootName).c_str(),
+                                 refusal.what()));
+            }
+            continue;
+        }
+        if (trimmed.front() == '[') {
+            report(i, "begins like a [section] but does not end with \"]\": the setup ignores it and the lines up "
+                      "to the next [section]");
+            place = Place::Ignored;
+            continue;
+        }
+        switch (place) {
+        case Place::BeforeSections: report(i, "stands before the first [section]: the setup ignores it"); continue;
+        case Place::RepeatedSection:
+            report(i, Format("[%s] came before: the setup gives this section the lines of the first one and "
+                             "ignores this line", Shown(section).c_str()));
+            continue;
+        case Place::Ignored: continue;
+        case Place::Section: break;
+        }
+        if (const auto fault = ValueLineFault(trimmed)) {
+            report(i, *fault);
+            continue;
+        }
+        const std::string_view namePart = trimmed.substr(0, trimmed.find('='));
+        if (!namesSeen.insert(namePart).second) {
+            report(i, Format("value %s came before in [%s]: the setup gives it the first line's value",
+                             Shown(namePart).c_str(), Shown(section).c_str()));
+            continue;
+        }
+        TemplateValue value;
+        value.name = namePart.substr(1, namePart.size() - 2);
+        ParseValuePart(trimmed.substr(trimmed.find('=') + 1), value);
+        if (const auto refusal = ValueRefusal(value))
+            report(i, *refusal);
+    }
+    return problems;
 }
 
 } // namespace norva

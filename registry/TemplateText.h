@@ -22,4 +22,16 @@ struct TemplateSection {
 // usable value lines; lines that fit no rule are left out.
 std::vector<TemplateSection> ParseTemplate(std::string_view text);
 
+struct TemplateProblem {
+    size_t line = 0;   // counted from 1
+    std::string text;  // UTF-8
+};
+// What importing the text into a registry whose root has the default name
+// would pass over without a word (lines that fit no rule, lines outside any
+// section, a section or value whose first occurrence takes the place of a
+// later one) or fail on (a key outside the root, names and values the
+// registry refuses), in line order; lines that begin with ";" are taken for
+// comments. Empty for a text that imports whole.
+std::vector<TemplateProblem> TemplateProblems(std::string_view text);
+
 } // namespace norva

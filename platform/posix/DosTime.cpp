@@ -25,6 +25,22 @@ bool SameClock(const std::tm& a, const std::tm& b)
            a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
 }
 
+uint32_t DosDateTimeFromFields(const std::tm& clock)
+{
+    int year = clock.tm_year + 1900;
+    if (year < 1980)
+        return (0u << 25) | (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00, the earliest DOS time
+    if (year > 2107)
+        year = 2107;
+    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) |
+                          (static_cast<uint32_t>(clock.tm_mon + 1) << 5) |
+                          static_cast<uint32_t>(clock.tm_mday);
+    const uint32_t time = (static_cast<uint32_t>(clock.tm_hour) << 11) |
+                          (static_cast<uint32_t>(clock.tm_min) << 5) |
+                          static_cast<uint32_t>(clock.tm_sec / 2);
+    return (date << 16) | time;
+}
+
 } // namespace
 
 std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
@@ -59,18 +75,15 @@ uint32_t DosDateTimeFromUnixTime(std::time_t time)
     std::tm local{};
     if (localtime_r(&time, &local) == nullptr)
         return 0;
-    int year = local.tm_year + 1900;
-    if (year < 1980)
-        return (0u << 25) | (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00, the earliest DOS time
-    if (year > 2107)
-        year = 2107;
-    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) |
-                          (static_cast<uint32_t>(local.tm_mon + 1) << 5) |
-                          static_cast<uint32_t>(local.tm_mday);
-    const uint32_t clock = (static_cast<uint32_t>(local.tm_hour) << 11) |
-                           (static_cast<uint32_t>(local.tm_min) << 5) |
-                           static_cast<uint32_t>(local.tm_sec / 2);
-    return (date << 16) | clock;
+    return DosDateTimeFromFields(local);
+}
+
+uint32_t DosDateTimeFromUtcTime(std::time_t time)
+{
+    std::tm utc{};
+    if (gmtime_r(&time, &utc) == nullptr)
+        return 0;
+    return DosDateTimeFromFields(utc);
 }
 
 } // namespace norva::platform

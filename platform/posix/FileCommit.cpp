@@ -49,6 +49,15 @@ bool ReplaceFile(const std::string& from, const std::string& to)
     return true;
 }
 
+bool ExchangePaths(const std::string& first, const std::string& second)
+{
+    if (first.empty() || second.empty() ||
+        ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+        return false;
+    SyncParent(second);
+    return true;
+}
+
 bool LinkFile(const std::string& existing, const std::string& newName)
 {
     if (existing.empty() || newName.empty() || ::link(existing.c_str(), newName.c_str()) != 0)

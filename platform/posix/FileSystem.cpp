@@ -151,6 +151,14 @@ std::optional<uint32_t> GetDosDateTime(const std::string& path)
     return DosDateTimeFromUnixTime(info.st_mtime);
 }
 
+std::optional<std::int64_t> GetModificationTime(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info))
+        return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtime);
+}
+
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
 {
     DIR* dir = ::opendir(path.c_str());

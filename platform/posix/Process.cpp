@@ -1,6 +1,8 @@
 #include "platform/Process.h"
 
+#include <cerrno>
 #include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -19,6 +21,27 @@ bool StartDetachedProgram(const std::string& path)
     const int result = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, arguments, environ);
     ::posix_spawnattr_destroy(&attributes);
     return result == 0;
+}
+
+std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> texts{program};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return std::nullopt;
+    }
+    if (!WIFEXITED(status))
+        return std::nullopt;
+    return WEXITSTATUS(status);
 }
 
 } // namespace norva::platform

@@ -1,6 +1,7 @@
 #include "config/SetupPackage.h"
 #include "tests/app/RunProgram.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/Noise.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -107,6 +108,22 @@ TEST_F(UnattendedProcessTest, ADamagedPackageNamesTheEntryTheRunStoppedAt)
             << errors_;
         EXPECT_FALSE(fs::exists(CommonPath() + "Data/ledger.ini"));
     }
+}
+
+// The console has no progress page to show where the extraction stopped: a
+// decoder's failure, which names no file, gets the entry in front.
+TEST_F(UnattendedProcessTest, ADamagedPackNamesTheEntry)
+{
+    MakePackage({{"common\\", ""}, {"user\\", ""}, {"user\\Bin\\", ""}, {"user\\Bin\\big.bin", test::Noise(100000, 7)}});
+    archive_.reset();
+    std::string pack = TempDir::Read(dir_ / "package/_setup.dat");
+    for (size_t i = 60; i < 76; ++i)
+        pack[i] = static_cast<char>(~pack[i]);
+    dir_.Write("package/_setup.dat", pack);
+    EXPECT_EQ(Run("Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() +
+                  "\r\nProgramFolder=Зет\r\nRollback=0\r\n"),
+              1);
+    EXPECT_NE(errors_.find("Ошибка: user\\Bin\\big.bin: lzma: "), std::string::npos) << errors_;
 }
 
 // A FIFO under the configuration's name would wait for a writer forever and

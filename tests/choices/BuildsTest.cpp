@@ -8,18 +8,30 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace norva {
 namespace {
 
+struct BuildPair {
+    const char* what;
+    const char* a;
+    const char* b;
+    int expected;  // of CompareBuilds(a, b); the other way round the opposite
+};
+
+void ExpectOrder(const std::vector<BuildPair>& pairs)
+{
+    for (const BuildPair& c : pairs) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CompareBuilds(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+        EXPECT_EQ(CompareBuilds(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
+    }
+}
+
 TEST(BuildsTest, CompareBuildsAsNumbersToTwoDecimalsElseAsText)
 {
-    const struct {
-        const char* what;
-        const char* a;
-        const char* b;
-        int expected;
-    } cases[] = {
+    ExpectOrder({
         {"a later hundredth", "7.2", "7.15", 1},
         {"comma and point are one separator", "7,2", "7.20", 0},
         {"a trailing zero changes nothing", "7.1", "7.10", 0},
@@ -44,12 +56,50 @@ TEST(BuildsTest, CompareBuildsAsNumbersToTwoDecimalsElseAsText)
         {"letter case counts", "B", "a", -1},
         {"bytes above 127 sort after letters", "сборка", "z", 1},
         {"same text", "beta", "beta", 0},
+    });
+}
+
+// Builds as people number them: three or more parts compare as numbers, part
+// by part, when both sides have that form; every other pair keeps the rules
+// above.
+TEST(BuildsTest, DottedBuildsCompareAsNumbersPartByPart)
+{
+    ExpectOrder({
+        {"a two-digit minor after a one-digit one", "1.10.0", "1.9.0", 1},
+        {"a longer last part", "5.2.1000", "5.2.999", 1},
+        {"the first differing part decides", "6.0.0", "5.99.99", 1},
+        {"a missing part counts as 0", "5.2.1048", "5.2.1048.0", 0},
+        {"... also at the end of a longer build", "5.2.1048.1", "5.2.1048", 1},
+        {"leading zeros are ignored", "5.02.0100", "5.2.100", 0},
+        {"a part of zeros is 0", "5.00.1", "5.0.1", 0},
+        {"the same build", "5.2.1048", "5.2.1048", 0},
+        {"commas count as points", "5,2,1048", "5.2.1048", 0},
+        {"blanks around are ignored", " 1.10.0\t", "1.9.0", 1},
+        {"parts longer than any integer type", "1.2.100000000000000000000", "1.2.99999999999999999999", 1},
+        {"one side dotted, one decimal: texts", "5.10", "5.9.1", -1},
+        {"... and the other way round", "7.2", "7.15.1", 1},
+        {"two parts stay decimal numbers", "1.10", "1.9", -1},
+        {"an empty part is no dotted build: texts", "5..1.2", "5.2.1", -1},
+        {"a trailing point is no dotted build: texts", "5.2.1.", "5.2.10", -1},
+        {"a letter in a part: texts", "5.2.10b", "5.2.9", -1},
+        {"a sign is no digit: texts", "+5.2.1", "5.2.1", -1},
+        {"a build against an empty text", "1.0.0", "", 1},
+    });
+}
+
+TEST(BuildsTest, BuildFormTellsHowABuildCompares)
+{
+    const struct {
+        const char* build;
+        TBuildForm form;
+    } cases[] = {
+        {"5.2.1048", TBuildForm::Dotted},   {"1.10.0.7", TBuildForm::Dotted}, {"5,2,1048", TBuildForm::Dotted},
+        {"7.15", TBuildForm::Decimal},      {"7,2", TBuildForm::Decimal},     {"8", TBuildForm::Decimal},
+        {"5.2.", TBuildForm::Text},         {"beta", TBuildForm::Text},       {"", TBuildForm::Text},
+        {"0", TBuildForm::Text},            {"0.00", TBuildForm::Text},       {"7.2-rc1", TBuildForm::Text},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(CompareBuilds(c.a, c.b), c.expected) << c.a << " vs " << c.b;
-        EXPECT_EQ(CompareBuilds(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildForm(c.build), c.form) << '"' << c.build << '"';
 }
 
 // Every file below a folder with its contents, to see that looking changed nothing.

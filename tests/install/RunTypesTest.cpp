@@ -303,8 +303,9 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
     for (const std::string& file : {menu + "/Зет Бухгалтерия.desktop", menu + "/Прочти меня.desktop",
                                     menu + "/Сервис/Настройки.desktop", Desktop() + "/Зет Бухгалтерия.desktop"})
         test::ExpectValidDesktopFile(file);
-    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
-              "\"" + user + "Bin/Uninstall.exe\" /u");
+    // The demonstration names no uninstall command, as it ships no removal program.
+    EXPECT_FALSE(
+        platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"));
     // The program that the Finish page offers to start.
     EXPECT_TRUE(fs::exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
 }

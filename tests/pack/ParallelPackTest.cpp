@@ -134,7 +134,7 @@ protected:
         std::vector<TPackItem> items;
         int n = 0;
         for (const Source& source : sources) {
-            TPackItem item{source.name, {}, source.directory, 0, kFolderTime};
+            TPackItem item{source.name, {}, source.directory, 0, kFolderTime, std::nullopt};
             if (!source.directory) {
                 item.sourcePath = dir_.Write("src/" + std::to_string(n++), source.content);
                 platform::SetDosDateTime(item.sourcePath, 0x5A8B6000 + static_cast<uint32_t>(n));
@@ -359,6 +359,25 @@ TEST_F(ParallelPackTest, AFolderOnAnotherFileSystemGetsWholeFiles)
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
     EXPECT_EQ(info.st_mtime, platform::UnixTimeFromDosDateTime(0x5A8B6001));
     EXPECT_NE(readOnly, 0u);
+}
+
+// A reproducible pack stores the times it is given, not the sources' own,
+// whichever way the files are compressed.
+TEST_F(ParallelPackTest, GivenFileTimesReplaceTheSourcesOwn)
+{
+    constexpr uint32_t kGiven = 0x5B2C0000;
+    std::vector<TPackItem> items = Items({{"Bin", "", true}, {"Bin\\a.txt", "a"}, {"b.txt", "b"}});
+    items[1].fileDateTime = kGiven;
+    for (const bool solid : {false, true}) {
+        for (const unsigned jobs : kJobs) {
+            SCOPED_TRACE(std::string(solid ? "solid" : "per-entry") + ", jobs " + std::to_string(jobs));
+            const Tree tree{"given times", solid, 1, {}};
+            TLZMAArchive archive(Create("p" + std::to_string(solid) + std::to_string(jobs) + ".pack", tree, items, jobs));
+            EXPECT_EQ(archive.FileMap().Items(0)->DateTime, kFolderTime);
+            EXPECT_EQ(archive.FileMap().Items(1)->DateTime, kGiven);
+            EXPECT_EQ(archive.FileMap().Items(2)->DateTime, *platform::GetDosDateTime(items[2].sourcePath));
+        }
+    }
 }
 
 TEST_F(ParallelPackTest, SourceErrorsComeInTheirTurn)

@@ -50,5 +50,30 @@ TEST(ProcessTest, MissingOrNotExecutableFilesAreNotStarted)
     EXPECT_FALSE(StartDetachedProgram(data));
 }
 
+TEST(ProcessTest, RunProgramWaitsAndAnswersTheExitCode)
+{
+    TempDir dir;
+    const std::string out = dir / "arguments";
+    const struct {
+        const char* what;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::optional<int> exitCode;
+    } cases[] = {
+        {"found in PATH", "true", {}, 0},
+        {"an exit code", "sh", {"-c", "exit 3"}, 3},
+        {"arguments reach it as they are, no shell reading them", "sh",
+         {"-c", "printf '%s|' \"$@\" > \"$0\"", out, "a b", "$(touch pwned)", "'q'"}, 0},
+        {"a missing program", dir / "missing", {}, std::nullopt},
+        {"ended by a signal", "sh", {"-c", "kill -TERM $$"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RunProgram(c.program, c.arguments), c.exitCode);
+    }
+    EXPECT_EQ(TempDir::Read(out), "a b|$(touch pwned)|'q'|");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
+}
+
 } // namespace
 } // namespace norva::platform

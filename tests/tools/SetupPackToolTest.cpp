@@ -2,6 +2,7 @@
 #include "tests/pack/PackBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unchangeable.h"
+#include "tests/tools/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +24,11 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test::ToolResult;
 
-std::string Quote(const std::string& arg)
-{
-    std::string quoted = "'";
-    for (char c : arg)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the tool with its output captured in files; stderr is thus no terminal.
 Result RunTool(const TempDir& scratch, const std::vector<std::string>& args)
 {
-    std::string command = Quote(SETUP_PACK_TOOL);
-    for (const auto& arg : args)
-        command += " " + Quote(arg);
-    const std::string out = scratch / "stdout.txt";
-    const std::string err = scratch / "stderr.txt";
-    command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-    const int status = std::system(command.c_str());
-    Result result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = TempDir::Read(out);
-    result.err = TempDir::Read(err);
-    return result;
+    return test::RunTool(scratch, SETUP_PACK_TOOL, args);
 }
 
 std::string RandomBytes(size_t size, unsigned seed)
@@ -263,18 +240,36 @@ TEST(SetupPack, CreateRefusesWhatAPackCannotHold)
     struct Case {
         const char* what;
         std::function<void(const TempDir&)> plant;
-        std::vector<std::string> named;  // below src, each named by the error
+        std::vector<std::string> named;  // below src, each named by the errors
+        const char* reason;
     } cases[] = {
-        {"a FIFO, which would never end", [](const TempDir& d) { ::mkfifo((d / "src/pipe").c_str(), 0600); }, {"pipe"}},
+        {"a FIFO, which would never end", [](const TempDir& d) { ::mkfifo((d / "src/pipe").c_str(), 0600); }, {"pipe"},
+         "only regular files and folders are packed"},
         {"a link to a device without end", [](const TempDir& d) { fs::create_symlink("/dev/zero", d / "src/zero"); },
-         {"zero"}},
+         {"zero"}, "only regular files and folders are packed"},
         {"names differing only in letter case",
          [](const TempDir& d) {
              d.Write("src/Sub/Readme.txt", "one");
              d.Write("src/Sub/README.TXT", "two");
          },
-         {"Sub/README.TXT", "Sub/Readme.txt"}},
-        {"a backslash in a name", [](const TempDir& d) { d.Write("src/a\\b.txt", "x"); }, {"a\\b.txt"}},
+         {"Sub/README.TXT", "Sub/Readme.txt"}, "differs only in letter case"},
+        {"a backslash in a name", [](const TempDir& d) { d.Write("src/a\\b.txt", "x"); }, {"a\\b.txt"},
+         "holds a backslash"},
+        {"a name Windows-1251 cannot hold", [](const TempDir& d) { d.Write("src/Zürich.txt", "x"); }, {"Zürich.txt"},
+         "holds «ü» (U+00FC), which Windows-1251"},
+        {"a name that is no UTF-8", [](const TempDir& d) { d.Write("src/\xC0.txt", "x"); }, {"\xC0.txt"},
+         "no UTF-8 text (byte 0xC0)"},
+        {"a name too long for a pack",
+         [](const TempDir& d) { d.Write("src/" + std::string(130, 'd') + "/" + std::string(131, 'f'), "x"); },
+         {std::string(130, 'd') + "/" + std::string(131, 'f')}, "262 bytes long; a pack holds at most 260"},
+        {"a name extraction takes for a drive", [](const TempDir& d) { d.Write("src/C:x", "x"); }, {"C:x"},
+         "begins like a drive"},
+        {"every problem at once",
+         [](const TempDir& d) {
+             d.Write("src/one/Zürich.txt", "x");
+             d.Write("src/two/a\\b.txt", "x");
+         },
+         {"one/Zürich.txt", "two/a\\b.txt"}, "2 errors; no pack written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,26 +280,9 @@ TEST(SetupPack, CreateRefusesWhatAPackCannotHold)
         EXPECT_EQ(result.exitCode, 1);
         for (const std::string& name : c.named)
             EXPECT_NE(result.err.find(dir / ("src/" + name)), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(dir / "p.pack"));
     }
-}
-
-// The tool started in the background, its output going nowhere.
-pid_t StartTool(const std::vector<std::string>& args)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(SETUP_PACK_TOOL)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(SETUP_PACK_TOOL, argv.data());
-        ::_exit(127);
-    }
-    return pid;
 }
 
 // The bytes of the files in the folder, its sub-folders left out.
@@ -337,7 +315,7 @@ TEST(SetupPack, CreateLeavesNoHalfPackWhenInterruptedOrKilled)
         const std::string out = dir / ("out" + std::to_string(signal) + c.jobs);
         fs::create_directories(out);
         const std::string pack = out + "/p.pack";
-        const pid_t tool = StartTool({"create", pack, dir / "src", "--jobs", c.jobs});
+        const pid_t tool = test::StartTool(SETUP_PACK_TOOL, {"create", pack, dir / "src", "--jobs", c.jobs});
         // Interrupted once the pack has really begun to grow.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (FileBytes(out) < 100000 && std::chrono::steady_clock::now() < deadline)

@@ -8,6 +8,25 @@
 
 using namespace norva::setuppack;
 
+namespace {
+
+int Run(const Arguments& args, ProgressLine& progress)
+{
+    switch (args.command) {
+    case Command::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case Command::Version: std::puts("setup-pack " NORVA_VERSION); return 0;
+    case Command::Create: return CreatePack(args, progress);
+    case Command::List: ListPack(args, stdout); return 0;
+    case Command::Test: TestPack(args, progress, stdout); return 0;
+    case Command::Extract: ExtractPack(args, progress); return 0;
+    case Command::Package: return MakePackage(args, progress);
+    case Command::Check: return CheckPackage(args, progress);
+    }
+    return 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     std::string error;
@@ -17,19 +36,14 @@ int main(int argc, char** argv)
         return 1;
     }
     ProgressLine progress(stderr, norva::platform::StandardErrorIsTerminal());
+    int exitCode = 1;
     try {
-        switch (args->command) {
-        case Command::Help: std::fputs(UsageText().c_str(), stdout); break;
-        case Command::Create: CreatePack(*args, progress); break;
-        case Command::List: ListPack(*args, stdout); break;
-        case Command::Test: TestPack(*args, progress, stdout); break;
-        case Command::Extract: ExtractPack(*args, progress); break;
-        }
+        exitCode = Run(*args, progress);
     } catch (const std::exception& failure) {
         progress.Clear();
         // Error texts may quote entry names from the pack.
         std::fprintf(stderr, "setup-pack: %s\n", Printable(failure.what()).c_str());
         return 1;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? exitCode : 1;
 }

@@ -23,4 +23,20 @@ void ShowProgress(TLZMAArchive& archive, ProgressLine& progress)
     };
 }
 
+bool TestEveryEntry(TLZMAArchive& archive, ProgressLine& progress, const TLZMAFileInfo*& failed)
+{
+    ShowProgress(archive, progress);
+    // The handler refers to the line, which may go before the archive.
+    struct Shown {
+        TLZMAArchive& archive;
+        ProgressLine& progress;
+        ~Shown()
+        {
+            archive.OnProgress = nullptr;
+            progress.Clear();
+        }
+    } shown{archive, progress};
+    return archive.TestFiles(failed);
+}
+
 } // namespace norva::setuppack

@@ -17,4 +17,9 @@ std::unique_ptr<TLZMAArchive> OpenExistingPack(const std::string& fileName);
 // decoder's raised again by the archive.
 void ShowProgress(TLZMAArchive& archive, ProgressLine& progress);
 
+// Tests every entry with the progress line drawn, and clears the line; false
+// with failed naming the first damaged entry. Decoding failures raise, named
+// by the archive.
+bool TestEveryEntry(TLZMAArchive& archive, ProgressLine& progress, const TLZMAFileInfo*& failed);
+
 } // namespace norva::setuppack

@@ -8,11 +8,8 @@ namespace norva::setuppack {
 void TestPack(const Arguments& args, ProgressLine& progress, std::FILE* out)
 {
     const auto archive = OpenExistingPack(args.pack);
-    ShowProgress(*archive, progress);
     const TLZMAFileInfo* failed = nullptr;
-    const bool sound = archive->TestFiles(failed);
-    progress.Clear();
-    if (!sound)
+    if (!TestEveryEntry(*archive, progress, failed))
         throw Exception(Format("Damaged entry: %s", archive->FileMap().Label(*failed).c_str()));
     std::fprintf(out, "%zu entries tested, no errors\n", archive->FileMap().Count());
 }

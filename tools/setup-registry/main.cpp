@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "       setup-registry get FILE KEYPATH NAME\n"
     "       setup-registry set FILE KEYPATH NAME VALUE\n"
     "       setup-registry import FILE TEMPLATE\n"
+    "       setup-registry --version\n"
     "KEYPATH begins with the root key, e.g. \"Норва-Софт\\Базы\"; NAME \"\" is the key's default value.\n";
 
 constexpr const char* kNotWritten = "Реестр: файл %s не записан (занят другим процессом или недоступен)";
@@ -83,6 +84,10 @@ bool ArgumentsFit(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "setup-registry " NORVA_VERSION "\n";
+        return std::cout.flush() ? 0 : 1;
+    }
     if (!ArgumentsFit(args)) {
         std::cerr << kUsage;
         return 1;
