@@ -7,7 +7,17 @@ TCaptionedControl::TCaptionedControl(QWidget* parent, TAlignment alignment)
 {
 }
 
+QString TCaptionedControl::Caption() const
+{
+    return QString::fromStdString(caption_.Joined());
+}
+
 void TCaptionedControl::SetCaption(const QString& caption)
+{
+    SetCaption(TMarkup(caption.toStdString()));
+}
+
+void TCaptionedControl::SetCaption(const TMarkup& caption)
 {
     if (caption == caption_) return;
     caption_ = caption;

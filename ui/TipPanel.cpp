@@ -92,7 +92,7 @@ int TNorvaTipPanel::DrawTipText(TCanvas& canvas, TRect& rect, unsigned flags) co
     const QString caption = Caption();
     if (webStyle_ && caption.contains(u'<') && caption.contains(u'>')) {
         const QFont f = font();
-        return DrawMarkupText(canvas, &f, FontColor(), caption, flags, true, rect);
+        return DrawMarkupText(canvas, &f, FontColor(), CaptionMarkup(), flags, true, rect);
     }
     return DrawPlainTextEx(canvas, caption, rect, nullptr, flags);
 }

@@ -59,10 +59,10 @@ TNorvaWaitSmallForm::TNorvaWaitSmallForm(QWidget* parent)
     infoLabel_->SetTransparent(true);
     infoLabel_->SetWordWrap(true);
     infoLabel_->SetCentered(true);
-    SetText(QString());
+    SetText(TMarkup());
 }
 
-void TNorvaWaitSmallForm::SetText(const QString& text)
+void TNorvaWaitSmallForm::SetText(const TMarkup& text)
 {
     text_ = text;
     infoLabel_->SetCaption(text);
@@ -97,7 +97,7 @@ void TNorvaWaitSmallForm::paintEvent(QPaintEvent*)
     painter.drawImage(19, 28, WaitIcon());
 }
 
-TNorvaWaitSmallForm* ShowWaitForm(const QString& text)
+TNorvaWaitSmallForm* ShowWaitForm(const TMarkup& text)
 {
     if (!g_form) {
         g_form = new TNorvaWaitSmallForm();
@@ -110,7 +110,7 @@ TNorvaWaitSmallForm* ShowWaitForm(const QString& text)
     return g_form;
 }
 
-void SetWaitText(const QString& text)
+void SetWaitText(const TMarkup& text)
 {
     if (!g_form)
         return;
@@ -152,7 +152,7 @@ TNorvaWaitSmallForm* CurrentWaitForm()
     return g_form;
 }
 
-TWaitFormScope::TWaitFormScope(const QString& text)
+TWaitFormScope::TWaitFormScope(const TMarkup& text)
 {
     ShowWaitForm(text);
     ResumeWaitForm();

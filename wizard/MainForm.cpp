@@ -191,13 +191,12 @@ void TMainForm::PrepareTexts()
     } markReady{textsReady_};
     program_ = ReadProgramInfo(ini_);
     foundBuild_.clear();
-    const QString name = Text(program_.Name);
-    WelcomePage->ShowProgram(name, Text(VersionText(program_)));
+    WelcomePage->ShowProgram(program_.Name, VersionText(program_));
     TypePage->ProgImage->setPixmap(ApplicationIcon().pixmap(32, 32));
     TypePage->SetItems(SetupTypeItems(program_.Name));
     TypePage->SetupTypeCombo->setCurrentIndex(-1);
-    IconsPage->SetProgramName(name);
-    FinishPage->SetProgramName(name);
+    IconsPage->SetProgramName(program_.Name);
+    FinishPage->SetProgramName(program_.Name);
 }
 
 std::string TMainForm::GetCommonPath() const
@@ -317,7 +316,7 @@ void TMainForm::Prepare(TWizardPage page)
 
 void TMainForm::SetupTypeComboCloseUp()
 {
-    TypePage->AboutSetupTypeLabel->SetCaption(Text(SetupTypeDescription(GetSetupType(), program_.Name)));
+    TypePage->AboutSetupTypeLabel->SetCaption(SetupTypeDescription(GetSetupType(), program_.Name));
 }
 
 bool TMainForm::ValidateTypePage()
@@ -507,9 +506,9 @@ void TMainForm::UndoSetupButtonClick()
 {
     FailPage->UndoSetupButton->setVisible(false);
     {
-        const TWaitFormScope wait(QString::fromUtf8(kRollbackRunning));
+        const TWaitFormScope wait(kRollbackRunning);
         RollBackExtraction(archive_, [](const std::string& entryName) {
-            SetWaitText(QString::fromUtf8(kRestoringEntry) + Text(entryName));
+            SetWaitText(TMarkup(kRestoringEntry) + TMarkup::Literal(entryName));
             QCoreApplication::processEvents();
         });
     }

@@ -5,6 +5,7 @@
 #include "ui/FolderBrowser.h"
 #include "ui/FramedPanel.h"
 #include "ui/DrawLabels.h"
+#include "ui/MarkupText.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/MainForm.h"
 #include "wizard/WizardLook.h"
@@ -198,6 +199,50 @@ private slots:
                                               "Ярлыки на рабочем столе:\n   Да\nЯрлыки в быстром запуске:\n   Нет\n"
                                               "Имя нового пользователя:\n   Иван Петров")),
                  qPrintable(SummaryOf(*wizard.form)));
+    }
+
+    // A folder typed with tags in its name is named as it was typed: in the
+    // confirmation of a folder with files and in the refusal of one that
+    // cannot be made.
+    void typedFoldersAreShownAsTyped_data()
+    {
+        QTest::addColumn<bool>("filled");  // the folder holds a file; else a file stands in its way
+        QTest::newRow("a folder with files") << true;
+        QTest::newRow("a folder that cannot be made") << false;
+    }
+
+    void typedFoldersAreShownAsTyped()
+    {
+        QFETCH(bool, filled);
+        Wizard wizard;
+        const std::string base = wizard.machine.Path(filled ? "typed" : "blocked");
+        const std::string folder = base + "/<b>x</b>/";
+        if (filled)
+            test::WriteWhole((std::filesystem::create_directories(folder), folder + "data.txt"), "x");
+        else
+            test::WriteWhole(base, "a file where a folder should be");
+        while (wizard.form->CurrentPage() != wpPaths)
+            wizard.Forward();
+        wizard.form->PathsPage->CommonPathEdit->setText(QString::fromStdString(folder));
+        wizard.form->PathsPage->UserPathEdit->setText(QString::fromStdString(wizard.User()));
+        wizard.hand.Take();
+        wizard.hand.Plan({BoxHand::No});
+        wizard.Forward();
+        QCOMPARE(wizard.form->CurrentPage(), wpPaths);
+        const auto boxes = wizard.hand.Take();
+        QVERIFY(!boxes.empty());
+        const test::SeenBox& first = boxes.front();
+        if (filled) {
+            QVERIFY(first.confirmation);
+            QVERIFY(std::count(first.statement.Pieces().begin(), first.statement.Pieces().end(),
+                               TMarkup::TPiece{folder, true}) == 1);
+            QVERIFY2(MarkupPlainText(first.statement).startsWith(QStringLiteral("Указанный для установки каталог («") +
+                                                                 QString::fromStdString(folder) + QStringLiteral("»)")),
+                     qPrintable(MarkupPlainText(first.statement)));
+        } else {
+            QCOMPARE(first.text, QStringLiteral("Ошибка создания каталога «%1».").arg(QString::fromStdString(folder)));
+            QCOMPARE(first.format, Qt::PlainText);
+        }
     }
 
     void closingFollowsThePage()

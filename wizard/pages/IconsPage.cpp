@@ -1,6 +1,7 @@
 #include "wizard/pages/IconsPage.h"
 
 #include "ui/FramedPanel.h"
+#include "ui/MnemonicText.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/Separators.h"
 
@@ -10,9 +11,9 @@ namespace norva {
 
 namespace {
 
-constexpr const char* kFolderCaption = "Создать папку с ярлыками для «%1» в меню «Программы»";
-constexpr const char* kDesktopCaption = "Создать ярлычок для запуска «%1» на рабочем столе";
-constexpr const char* kQuickLaunchCaption = "Создать ярлычок для запуска «%1» на панели быстрого запуска";
+constexpr const char* kFolderCaption = "Создать папку с ярлыками для «%s» в меню «Программы»";
+constexpr const char* kDesktopCaption = "Создать ярлычок для запуска «%s» на рабочем столе";
+constexpr const char* kQuickLaunchCaption = "Создать ярлычок для запуска «%s» на панели быстрого запуска";
 
 TMultiLineCheckBox* AddCheckBox(QWidget* parent, const QRect& bounds, const char* name)
 {
@@ -51,11 +52,11 @@ TIconsPage::TIconsPage(QWidget* parent)
         AddCheckBox(this, QRect(16, top + 174, width, 34), "CreateQuickLanchShortcutsCheckBox");
 }
 
-void TIconsPage::SetProgramName(const QString& name)
+void TIconsPage::SetProgramName(const std::string& name)
 {
-    CreateProgramFolderCheckBox->setText(QString::fromUtf8(kFolderCaption).arg(name));
-    CreateDesktopShortcutsCheckBox->setText(QString::fromUtf8(kDesktopCaption).arg(name));
-    CreateQuickLanchShortcutsCheckBox->setText(QString::fromUtf8(kQuickLaunchCaption).arg(name));
+    CreateProgramFolderCheckBox->setText(MnemonicFreeText(TMarkup::Format(kFolderCaption, {name})));
+    CreateDesktopShortcutsCheckBox->setText(MnemonicFreeText(TMarkup::Format(kDesktopCaption, {name})));
+    CreateQuickLanchShortcutsCheckBox->setText(MnemonicFreeText(TMarkup::Format(kQuickLaunchCaption, {name})));
 }
 
 void TIconsPage::Unavailable(TMultiLineCheckBox& box)

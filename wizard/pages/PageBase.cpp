@@ -67,6 +67,9 @@ int TPageBase::Top() const
 QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& bounds)
 {
     auto* label = new QLabel(text, parent);
+    // What a label shows may name a program, a folder or a file from
+    // outside: nothing of it is rich text.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(bounds);
     return label;
 }

@@ -53,7 +53,7 @@ private:
     THeaderBand* header_ = nullptr;
 };
 
-// A label of plain text in the wizard's font at a place on a page.
+// A label of plain text (never rich text) in the wizard's font at a place on a page.
 QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& bounds);
 
 } // namespace norva

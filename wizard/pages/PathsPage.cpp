@@ -55,7 +55,7 @@ void ApplyPanel(const TPathPanel& layout, TFramedPanel& panel, QLabel& prompt, Q
     if (!layout.Shown)
         return;
     prompt.setText(QString::fromStdString(layout.Prompt));
-    tip.SetCaption(QString::fromStdString(layout.Tip));
+    tip.SetCaption(layout.Tip);
     if (edit.text().isEmpty() && !layout.Proposal.empty())
         edit.setText(QString::fromStdString(layout.Proposal));
 }

@@ -39,11 +39,11 @@ TTypePage::TTypePage(QWidget* parent)
     AboutSetupTypeLabel->SetCaption(QStringLiteral("Разъяснения по выбранному типу установки..."));
 }
 
-void TTypePage::SetItems(const std::vector<std::string>& items)
+void TTypePage::SetItems(const std::vector<TMarkup>& items)
 {
     SetupTypeCombo->clear();
-    for (const std::string& item : items)
-        SetupTypeCombo->addItem(QString::fromStdString(item));
+    for (const TMarkup& item : items)
+        SetupTypeCombo->AddMarkupItem(item);
 }
 
 } // namespace norva
