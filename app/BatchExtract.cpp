@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 
 #include <exception>
+#include <iostream>
 
 namespace norva {
 
@@ -14,13 +15,19 @@ int BatchExtract(const std::string& target)
     // A package is whole only with its configuration beside the pack.
     if (target.empty() || !PackagePresent())
         return 1;
-    // A relative target is taken from the current directory, as a shell user means it.
-    const std::string directory = platform::FullPath(target);
-    if (!DirExists(directory) && !ForceDirs(directory))
-        return 1;
     try {
-        GetSetupDat().ExtractFiles(directory, "*.*", true);
+        // The package is opened first, as the wizard opens it before it
+        // reads the command line: a package in use leaves the target alone.
+        TSetupDat& archive = GetSetupDat();
+        // A relative target is taken from the current directory, as a shell user means it.
+        const std::string directory = platform::FullPath(target);
+        if (!DirExists(directory) && !ForceDirs(directory))
+            return 1;
+        archive.ExtractFiles(directory, "*.*", true);
         return 0;
+    } catch (const EPackageInUse& busy) {
+        std::cerr << busy.what() << '\n';
+        return 1;
     } catch (const std::exception&) {
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "app/WizardProgram.h"
 
+#include "app/DisplayGuard.h"
 #include "app/PackageCommands.h"
 #include "config/SetupPackage.h"
 #include "pack/SetupDat.h"
@@ -11,6 +12,8 @@
 #include "wizard/WizardLook.h"
 
 #include <QThread>
+
+#include <optional>
 
 namespace norva {
 
@@ -49,7 +52,12 @@ void CarryOut(const TCommand& command, TSetupDat& archive)
 
 int RunWizard(int& argc, char** argv, const TCommand& command, std::string& launchRequest)
 {
-    TSetupApplication application(argc, argv);
+    std::optional<TSetupApplication> made;
+    {
+        const TDisplayGuard display;
+        made.emplace(argc, argv);
+    }
+    TSetupApplication& application = *made;
     ApplyWizardLook();
     SetEditOverwriteMode(true);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real setup program's start-up boxes in a real X server (run it under
 # xvfb-run): "-t" tells its result in a box and then shows the wizard; a
-# damaged package is shown in the error box and ends with exit code 1.
+# second setup from the package while that wizard holds it, and a damaged
+# package, are each shown in a box and end with exit code 1.
 #
 #   xvfb-run -a -s "-noreset" tests/x11/StartupBoxes.sh <build dir>
 set -euo pipefail
@@ -44,6 +45,16 @@ box=$(window_where "!=") || fail "-t showed no box"
 window_where "=" 5 >/dev/null && fail "the wizard showed before the -t box was closed"
 answer "$box"
 window_where "=" >/dev/null || fail "no wizard after the -t box"
+
+# A second setup from the package while this wizard holds it: a box that
+# says so (not the damaged-package error), then exit code 1.
+"$work/setup" >/dev/null 2>&1 &
+second=$!
+box=$(window_where "!=") || fail "a second setup showed no box while the first holds the package"
+answer "$box"
+code=0
+wait "$second" || code=$?
+[ "$code" = 1 ] || fail "a second setup ended with exit code $code, not 1"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
@@ -56,4 +67,4 @@ answer "$box"
 code=0
 wait "$pid" || code=$?
 [ "$code" = 1 ] || fail "a damaged package ended with exit code $code, not 1"
-echo "start-up boxes: -t box then the wizard; a damaged package ends with exit code 1"
+echo "start-up boxes: -t box then the wizard; a package in use and a damaged package end with exit code 1"
