@@ -1,5 +1,7 @@
 #include "ui/CaptionedControl.h"
 
+#include <QAccessible>
+
 namespace norva {
 
 TCaptionedControl::TCaptionedControl(QWidget* parent, TAlignment alignment)
@@ -22,6 +24,13 @@ void TCaptionedControl::SetCaption(const TMarkup& caption)
     if (caption == caption_) return;
     caption_ = caption;
     CaptionChanged();
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+}
+
+QString TCaptionedControl::SpokenText() const
+{
+    return Caption().trimmed();
 }
 
 void TCaptionedControl::SetAlignment(TAlignment alignment)

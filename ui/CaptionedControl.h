@@ -24,10 +24,14 @@ public:
     // The caption as given: a label that draws markup keeps literal pieces
     // (outside text) apart from it.
     const TMarkup& CaptionMarkup() const { return caption_; }
-    // The kit's own texts: one piece of markup.
+    // The kit's own texts: one piece of markup. A new caption is also told
+    // to screen readers (a name change).
     void SetCaption(const QString& caption);
     void SetCaption(const char* caption) { SetCaption(TMarkup(caption)); }
     void SetCaption(const TMarkup& caption);
+    // The caption as a reader of the screen hears it: what the control draws,
+    // as plain text without blanks at its ends. Here the caption as it stands.
+    virtual QString SpokenText() const;
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     TColor Color() const { return colors_.Color(); }

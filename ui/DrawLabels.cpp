@@ -128,6 +128,11 @@ void TDrawLabel::DrawCaption(TCanvas& canvas, TRect rect, unsigned flags) const
     DrawMarkupTextEx(canvas, text, rect, &margins, flags);
 }
 
+QString TDrawLabel::SpokenText() const
+{
+    return MarkupPlainText(CaptionMarkup()).trimmed();
+}
+
 int TDrawLabel::CaptionHeight() const
 {
     QImage scratch(1, 1, QImage::Format_RGB32);

@@ -4,6 +4,7 @@
 #include "ui/DrawLabels.h"
 #include "ui/FormIcons.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -67,6 +68,8 @@ void TNorvaWaitSmallForm::SetText(const TMarkup& text)
     text_ = text;
     infoLabel_->SetCaption(text);
     infoLabel_->repaint();
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
 }
 
 void TNorvaWaitSmallForm::PlaceOnScreen()

@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QToolButton>
 
 namespace norva {
 
@@ -115,7 +114,7 @@ private:
 };
 
 TMainForm::TMainForm(const TSetupIniFile& ini, TSetupDat& archive, std::string readMeFile, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ini_(ini), archive_(archive), readMeFile_(std::move(readMeFile)), questions_(this)
 {
@@ -169,8 +168,8 @@ void TMainForm::BuildForm()
     connect(ForwardButton, &QPushButton::clicked, this, [this] { ForwardButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
     connect(TypePage->SetupTypeCombo, &TNorvaComboBox::CloseUp, this, [this] { SetupTypeComboCloseUp(); });
-    connect(PathsPage->SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(PathsPage->SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(PathsPage->SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(PathsPage->SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(FailPage->UndoSetupButton, &QPushButton::clicked, this, [this] { UndoSetupButtonClick(); });
 
     FolderDialog = new TFolderDialog(this);
@@ -259,6 +258,28 @@ void TMainForm::NotebookPageChanged()
     ForwardButton->setEnabled(states.ForwardShown);
     if (states.CancelCaption)
         CancelButton->setText(QString::fromUtf8(states.CancelCaption));
+    (states.CancelIsDefault ? CancelButton : ForwardButton)->setDefault(true);
+    // A screen reader tells the new page by the window's description.
+    setAccessibleDescription(static_cast<TPageBase*>(Notebook->currentWidget())->Heading());
+    FocusFirstField();
+}
+
+void TMainForm::FocusFirstField()
+{
+    QWidget* page = Notebook->currentWidget();
+    for (QWidget* next = page->nextInFocusChain(); next != page && page->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        const bool button = qobject_cast<QPushButton*>(next) != nullptr;
+        if (!button && next->isVisibleTo(page) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TMainForm::reject()
+{
+    close();
 }
 
 void TMainForm::ForwardButtonClick()

@@ -18,14 +18,15 @@
 #include "wizard/pages/TypePage.h"
 #include "wizard/pages/UserPage.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <functional>
 #include <memory>
 
 using namespace norva;
@@ -243,6 +244,142 @@ private slots:
             QCOMPARE(first.text, QStringLiteral("Ошибка создания каталога «%1».").arg(QString::fromStdString(folder)));
             QCOMPARE(first.format, Qt::PlainText);
         }
+    }
+
+    // Enter from a field, a closed combo box or a check box presses the
+    // page's default button; Escape does what the close box does on the page.
+    void theKeyboardFollowsThePage()
+    {
+        Wizard wizard;
+        TMainForm& form = *wizard.form;
+        const struct Step {
+            const char* what;
+            std::function<QWidget*()> target;  // where the key goes
+            Qt::Key key;
+            TWizardPage page;                  // where the wizard is afterwards
+            std::function<QWidget*()> focused;  // the control that has the focus then
+            bool asked;                         // the close question was asked (and answered "Нет")
+        } steps[] = {
+            {"Enter on the Welcome page", [&] { return &form; }, Qt::Key_Return, wpReadMe,
+             [&] { return form.ReadMePage->ReadMeMemo; }, false},
+            {"Enter in the read-me", [&] { return form.ReadMePage->ReadMeMemo; }, Qt::Key_Enter, wpType,
+             [&] { return form.TypePage->SetupTypeCombo; }, false},
+            {"Escape asks first", [&] { return form.TypePage->SetupTypeCombo; }, Qt::Key_Escape, wpType,
+             [&] { return form.TypePage->SetupTypeCombo; }, true},
+            {"Enter in the closed combo box", [&] { return form.TypePage->SetupTypeCombo; }, Qt::Key_Return,
+             wpPaths, [&] { return form.PathsPage->CommonPathEdit; }, false},
+            {"Enter in a path field", [&] { return form.PathsPage->UserPathEdit; }, Qt::Key_Return, wpIcons,
+             [&] { return form.IconsPage->CreateProgramFolderCheckBox; }, false},
+            {"Enter on a check box leaves it as it was", [&] { return form.IconsPage->CreateDesktopShortcutsCheckBox; },
+             Qt::Key_Return, wpUser, [&] { return form.UserPage->UserNameEdit; }, false},
+            {"Enter in the name field", [&] { return form.UserPage->UserNameEdit; }, Qt::Key_Return, wpReady,
+             [&] { return form.ReadyPage->SummaryMemo; }, false},
+            {"Escape on the Ready page asks first", [&] { return form.ReadyPage->SummaryMemo; }, Qt::Key_Escape,
+             wpReady, [&] { return form.ReadyPage->SummaryMemo; }, true},
+        };
+        for (const Step& step : steps) {
+            if (form.CurrentPage() == wpPaths) {
+                form.PathsPage->CommonPathEdit->setText(QString::fromStdString(wizard.Common()));
+                form.PathsPage->UserPathEdit->setText(QString::fromStdString(wizard.User()));
+            }
+            if (step.key == Qt::Key_Escape)
+                wizard.hand.Plan({BoxHand::No});
+            wizard.hand.Take();
+            QTest::keyClick(step.target(), step.key);
+            QVERIFY2(form.CurrentPage() == step.page, step.what);
+            QVERIFY2(form.focusWidget() == step.focused(), step.what);
+            QVERIFY2(form.isVisible(), step.what);
+            const auto boxes = wizard.hand.Take();
+            QVERIFY2(boxes.size() == (step.asked ? 1u : 0u), step.what);
+            if (step.asked)
+                QCOMPARE(boxes[0].text, QStringLiteral("Прервать установку «Зет»?"));
+        }
+        QVERIFY(form.IconsPage->CreateProgramFolderCheckBox->isChecked());
+        QVERIFY(!form.IconsPage->CreateDesktopShortcutsCheckBox->isChecked());
+
+        // During the run neither key does anything; on the final pages both close.
+        form.Notebook->setCurrentIndex(wpProgress);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QVERIFY(wizard.hand.Take().empty());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            form.show();
+            form.Notebook->setCurrentIndex(wpFail);
+            QCOMPARE(form.CancelButton->isDefault(), true);
+            QTest::keyClick(&form, key);
+            QVERIFY(!form.isVisible());
+            QVERIFY(wizard.hand.Take().empty());
+        }
+    }
+
+    // In the open list Enter chooses the highlighted item and stays on the page.
+    void enterInTheOpenListChoosesTheItem()
+    {
+        Wizard wizard;
+        wizard.Forward();
+        wizard.Forward();
+        TNorvaComboBox* combo = wizard.form->TypePage->SetupTypeCombo;
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_COMPARE(wizard.form->GetSetupType(), stCommon);
+        QCOMPARE(wizard.form->CurrentPage(), wpType);
+        QTRY_VERIFY(wizard.form->TypePage->AboutSetupTypeLabel->Caption().startsWith(
+            QStringLiteral("Программа установки скопирует")));
+    }
+
+    // A focused button takes Enter itself: "Обзор..." opens the folder dialog
+    // instead of going forward.
+    void enterOnAFocusedButtonPressesIt()
+    {
+        Wizard wizard;
+        while (wizard.form->CurrentPage() != wpPaths)
+            wizard.Forward();
+        bool opened = false;
+        QTimer hand;
+        hand.setInterval(5);
+        connect(&hand, &QTimer::timeout, this, [&] {
+            if (auto* browser = qobject_cast<TFolderBrowser*>(QApplication::activeModalWidget())) {
+                opened = true;
+                browser->reject();
+            }
+        });
+        hand.start();
+        wizard.form->PathsPage->SpeedButton1->setFocus();
+        QTest::keyClick(wizard.form->PathsPage->SpeedButton1, Qt::Key_Return);
+        QVERIFY(opened);
+        QCOMPARE(wizard.form->CurrentPage(), wpPaths);
+    }
+
+    // Pictures of the Paths page with the focus on a field, on "Обзор..." and
+    // on "Далее >>": the default button's dark frame follows Enter's target,
+    // the dotted focus rectangle the focus.
+    void focusFramesOnThePathsPage()
+    {
+        Wizard wizard;
+        while (wizard.form->CurrentPage() != wpPaths)
+            wizard.Forward();
+        wizard.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wizard.form.get()));
+        const std::pair<QWidget*, QString> focuses[] = {
+            {wizard.form->PathsPage->CommonPathEdit, QStringLiteral("focus-field")},
+            {wizard.form->PathsPage->SpeedButton1, QStringLiteral("focus-browse")},
+            {wizard.form->ForwardButton, QStringLiteral("focus-forward")},
+        };
+        QList<QImage> pictures;
+        for (const auto& [widget, name] : focuses) {
+            widget->setFocus(Qt::TabFocusReason);
+            QVERIFY(widget->hasFocus());
+            // Enter presses the focused button, else "Далее >>".
+            const bool button = qobject_cast<QPushButton*>(widget) != nullptr;
+            QCOMPARE(wizard.form->PathsPage->SpeedButton1->isDefault(), widget == wizard.form->PathsPage->SpeedButton1);
+            QCOMPARE(wizard.form->ForwardButton->isDefault(), !button || widget == wizard.form->ForwardButton);
+            Shoot(*wizard.form, name);
+            pictures << wizard.form->grab().toImage();
+        }
+        QVERIFY(pictures[0] != pictures[1] && pictures[1] != pictures[2] && pictures[0] != pictures[2]);
     }
 
     void closingFollowsThePage()

@@ -5,6 +5,7 @@
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/Separators.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace norva {
@@ -38,8 +39,10 @@ TIconsPage::TIconsPage(QWidget* parent)
     ProgramFolderNamePanel = new TFramedPanel(this);
     ProgramFolderNamePanel->setObjectName(QStringLiteral("ProgramFolderNamePanel"));
     ProgramFolderNamePanel->setGeometry(16, top + 50, width, 58);
-    AddLabel(ProgramFolderNamePanel, QStringLiteral("Как назвать папку в меню «Программы»?"), QRect(20, 6, width - 40, 16));
+    QLabel* prompt = AddLabel(ProgramFolderNamePanel, QStringLiteral("Как назвать папку в меню «Программы»?"),
+                              QRect(20, 6, width - 40, 16));
     ProgramFolderNameEdit = new QLineEdit(ProgramFolderNamePanel);
+    prompt->setBuddy(ProgramFolderNameEdit);
     ProgramFolderNameEdit->setObjectName(QStringLiteral("ProgramFolderNameEdit"));
     ProgramFolderNameEdit->setGeometry(20, 26, width - 40, 22);
     connect(CreateProgramFolderCheckBox, &QCheckBox::toggled, ProgramFolderNamePanel, &QWidget::setVisible);

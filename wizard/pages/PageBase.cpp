@@ -57,6 +57,7 @@ TPageBase::TPageBase(const QString& title, const QString& subtitle, QWidget* par
     setFont(WizardFont());
     if (!title.isEmpty())
         header_ = new THeaderBand(title, subtitle, this);
+    heading_ = (title + QLatin1Char('\n') + subtitle.trimmed()).trimmed();
 }
 
 int TPageBase::Top() const

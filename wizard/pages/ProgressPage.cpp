@@ -28,6 +28,8 @@ TProgressPage::TProgressPage(QWidget* parent)
     OverallProgress->SetDetailFactor(50);
     OverallProgress->SetShowPersent(false);
     OverallProgress->SetPosition(0);
+    // The phase names the bar for a screen reader.
+    ProgressLabel->setBuddy(OverallProgress);
 
     NowLabel = AddLabel(this, QStringLiteral("Извлекаю:"), QRect(24, top + 92, kWidth - 48, 32));
     NowLabel->setObjectName(QStringLiteral("NowLabel"));

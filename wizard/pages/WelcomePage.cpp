@@ -42,6 +42,7 @@ TWelcomePage::TWelcomePage(QWidget* parent)
     title->SetTransparent(true);
     title->SetFontColor(RGBColor(112, 112, 112));
     title->SetCaption(QStringLiteral("Вас приветствует программа установки"));
+    SetHeading(title->Caption());
 
     ProgramTitleLabel = AddDrawLabel(panel, QRect(12, 56, width, 44), QString());
     ProgramTitleLabel->setFont(TitleFont(15));
