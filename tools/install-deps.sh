@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   qt6-translations-l10n
   xvfb xauth xdotool x11-utils scrot
+  at-spi2-core python3-pyatspi dbus-daemon
   desktop-file-utils libxml2-utils
 )
 

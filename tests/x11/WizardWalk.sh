@@ -43,8 +43,15 @@ eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 forward=(353 333)
 finish=(441 333)
 
+# "mousemove --sync" to where the pointer already is waits for a move that
+# never comes (about 15 s), so a second click on one spot does not move.
+pointer=
 click() {
-  xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+  if [ "$pointer" != "$1,$2" ]; then
+    xdotool mousemove --sync $((X + $1)) $((Y + $2))
+    pointer="$1,$2"
+  fi
+  xdotool click 1
   sleep 0.4
 }
 type_into() {  # x y text: replaces the field's text
