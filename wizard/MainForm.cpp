@@ -93,7 +93,7 @@ class TMainForm::TRunDisplay : public TRunObserver {
 public:
     explicit TRunDisplay(TMainForm& form) : form_(form) {}
 
-    void PhaseStarted(const std::string& label) override { form_.ProgressPage->ProgressLabel->setText(Text(label)); }
+    void PhaseStarted(const std::string& label) override { form_.ProgressPage->ShowPhase(Text(label)); }
     void StepStarted(const std::string& text) override
     {
         form_.ProgressPage->NowLabel->setText(Text(text));

@@ -6,6 +6,7 @@
 #include "ui/FramedPanel.h"
 #include "ui/DrawLabels.h"
 #include "ui/MarkupText.h"
+#include "ui/ProgressBar.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/MainForm.h"
 #include "wizard/WizardLook.h"
@@ -13,12 +14,16 @@
 #include "wizard/pages/FinishPage.h"
 #include "wizard/pages/IconsPage.h"
 #include "wizard/pages/PathsPage.h"
+#include "wizard/pages/ProgressPage.h"
+#include "wizard/pages/WelcomePage.h"
 #include "wizard/pages/ReadMePage.h"
 #include "wizard/pages/ReadyPage.h"
 #include "wizard/pages/TypePage.h"
 #include "wizard/pages/UserPage.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -380,6 +385,90 @@ private slots:
             pictures << wizard.form->grab().toImage();
         }
         QVERIFY(pictures[0] != pictures[1] && pictures[1] != pictures[2] && pictures[0] != pictures[2]);
+    }
+
+    // What a screen reader learns of the wizard's own controls: the window
+    // is a dialog that tells each page, fields are named by their labels, the
+    // two browse buttons say which directory each chooses, the Fail page's
+    // memo and rollback button say what they hold and do.
+    void theWizardsControlsAreNamedForAScreenReader()
+    {
+        Wizard wizard;
+        TMainForm& form = *wizard.form;
+        auto iface = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+        QCOMPARE(iface(&form)->role(), QAccessible::Dialog);
+        QCOMPARE(iface(&form)->text(QAccessible::Name), form.windowTitle());
+        QCOMPARE(iface(&form)->text(QAccessible::Description), QStringLiteral("Вас приветствует программа установки"));
+        while (form.CurrentPage() != wpPaths)
+            wizard.Forward();
+        QCOMPARE(iface(&form)->text(QAccessible::Description),
+                 QStringLiteral("Пути установки\n...укажите, в каких каталогах должны быть установлены основные "
+                                "компоненты..."));
+        const QString common = QStringLiteral("Общий раздел «Зет» следует установить в каталог:");
+        const QString user = QStringLiteral("Пользовательский раздел следует установить в каталог:");
+        const struct {
+            QObject* object;
+            QString name;
+            QString description;
+        } controls[] = {
+            {form.PathsPage->CommonPathEdit, common, {}},
+            {form.PathsPage->UserPathEdit, user, {}},
+            {form.PathsPage->SpeedButton1, QStringLiteral("Обзор..."), common},
+            {form.PathsPage->SpeedButton2, QStringLiteral("Обзор..."), user},
+            {form.TypePage->SetupTypeCombo, QStringLiteral("Произвести полную установку «Зет»"), {}},
+            {form.IconsPage->ProgramFolderNameEdit, QStringLiteral("Как назвать папку в меню «Программы»?"), {}},
+            {form.UserPage->UserNameEdit, QStringLiteral("Ваши фамилия и имя:"), {}},
+            {form.ReadMePage->ReadMeMemo, QStringLiteral("Информация к установке"), {}},
+            {form.ReadyPage->SummaryMemo, QStringLiteral("Параметры установки:"), {}},
+            {form.ProgressPage->OverallProgress, QStringLiteral("Извлечение файлов:"), {}},
+            {form.FailPage->ErrorMemo, QStringLiteral("В процессе установки произошла ошибка:"), {}},
+            {form.FailPage->UndoSetupButton, QStringLiteral("Выполнить откат установки"),
+             QStringLiteral("По нажатию кнопки: Выполнить откат установки программа сделает следующее: \n- удалит "
+                            "все новые файлы и каталоги, которые неудачная установка поместила на Ваш компьютер,\n- "
+                            "восстановит старые копии перезаписанных ею файлов.")},
+        };
+        for (const auto& control : controls) {
+            QCOMPARE(iface(control.object)->text(QAccessible::Name), control.name);
+            QCOMPARE(iface(control.object)->text(QAccessible::Description), control.description);
+        }
+    }
+
+    // A program name from the package with tags and an ampersand is shown as
+    // it is written wherever the wizard names the program.
+    void theProgramsNameIsShownAsItIsWritten()
+    {
+        const QString name = QStringLiteral("<b>Зет</b> & <color=clRed>Ко</color>");
+        Wizard wizard;
+        std::string ini = test::kWizardProductIni;
+        ini.replace(ini.find("ProgramName=Зет\n"), std::string("ProgramName=Зет\n").size(),
+                    "ProgramName=" + name.toStdString() + "\n");
+        wizard.machine.WriteIni(ini);
+        wizard.form.reset();
+        wizard.ini = std::make_unique<TSetupIniFile>(wizard.machine.Path("package/_setup.ini"));
+        wizard.form = std::make_unique<TMainForm>(*wizard.ini, *wizard.archive, wizard.machine.ReadMeFile());
+        wizard.form->show();
+        TMainForm& form = *wizard.form;
+        const QString spoken[] = {
+            form.WelcomePage->ProgramTitleLabel->SpokenText(),
+            form.WelcomePage->WelcomeLabel->SpokenText(),
+            form.TypePage->SetupTypeCombo->ItemPlainText(0),
+            form.FinishPage->SuccessFinishedLabel->SpokenText(),
+        };
+        QCOMPARE(spoken[0], QStringLiteral("«%1» версии 7.20").arg(name));
+        QCOMPARE(spoken[1], QStringLiteral("Программа установит на Ваш компьютер «%1» версии 7.20").arg(name));
+        QCOMPARE(spoken[2], QStringLiteral("Произвести полную установку «%1»").arg(name));
+        QCOMPARE(spoken[3], QStringLiteral("Установка на Вашем компьютере программы «%1» успешно проведена.").arg(name));
+        // A check box shows an ampersand of the name instead of taking it for a mnemonic.
+        QCOMPARE(form.IconsPage->CreateDesktopShortcutsCheckBox->text(),
+                 QStringLiteral("Создать ярлычок для запуска «<b>Зет</b> && <color=clRed>Ко</color>» на рабочем столе"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.IconsPage->CreateDesktopShortcutsCheckBox)
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Создать ярлычок для запуска «%1» на рабочем столе").arg(name));
+        while (form.CurrentPage() != wpPaths)
+            wizard.Forward();
+        QCOMPARE(form.PathsPage->PromptCommonPathLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(form.PathsPage->PromptCommonPathLabel->text(),
+                 QStringLiteral("Общий раздел «%1» следует установить в каталог:").arg(name));
     }
 
     void closingFollowsThePage()
