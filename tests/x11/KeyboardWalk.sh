@@ -13,35 +13,10 @@ set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
 shots=$build/gallery/wizard-keys
-work=$(mktemp -d "${TMPDIR:-/tmp}/norva-keys-XXXXXX")
-setup_pid=
-product=
-cleanup() {
-  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
-  [ -n "$product" ] && xdotool windowclose "$product" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "keyboard walk: $*" >&2; exit 1; }
-
-[ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
-rm -rf "$shots"
-mkdir -p "$shots" "$work/package" "$work/home/Desktop" "$work/store" "$work/runtime"
-cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$build/demo/_setup.txt" "$work/package/"
-
-export HOME=$work/home
-unset XDG_DATA_HOME XDG_CONFIG_HOME QT_QPA_PLATFORM
-export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_SHM_PREFIX=norva-keys-$$-
-common=$work/installed/common
-user=$work/installed/user
+walk="keyboard walk"
+. "$(dirname "$0")/WalkMachine.sh"
 title="^Установка: Зет Бухгалтерия$"
 
-"$work/package/setup" >"$work/setup.log" 2>&1 &
-setup_pid=$!
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -n 1) ||
-  fail "the wizard window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 # Without a window manager nobody gives the new window the keyboard; a
 # desktop would.
 xdotool windowfocus --sync "$window"
@@ -50,17 +25,9 @@ key() {
   xdotool key --clearmodifiers "$@"
   sleep 0.4
 }
-type_text() {  # replaces the focused field's text; a delay per letter in ms
+replace_text() {  # replaces the focused field's text; a delay per letter in ms
   key ctrl+a
-  # Letters missing from the keymap are mapped one at a time, and the
-  # program must see each mapping before the next key comes: Cyrillic text
-  # needs the longer delay.
-  xdotool type --delay "${2:-20}" "$1"
-  sleep 0.2
-}
-shot() {
-  sleep 0.3
-  scrot --overwrite --autoselect "$X,$Y,$WIDTH,$HEIGHT" "$shots/$1.png"
+  type_text "$@"
 }
 # A visible window of the program other than the wizard (the close question).
 box() {
@@ -95,11 +62,11 @@ shot 2-type-list
 key Return                      # chooses it in the open list
 key Return                      # from the closed box: forward
 shot 3-paths-focus-field
-type_text "$common"
+replace_text "$common"
 key Tab
 shot 3-paths-focus-browse
 key Tab
-type_text "$user"
+replace_text "$user"
 key Tab Tab Tab
 shot 3-paths-focus-forward
 key shift+Tab shift+Tab shift+Tab
@@ -110,24 +77,15 @@ key space
 shot 4-icons-desktop
 key Return                      # from a check box
 shot 5-user
-type_text "Иван Петров" 120
+replace_text "Иван Петров" 120
 key Return
 shot 6-ready
 key Return                      # from the summary: the run
 
-for _ in $(seq 1 150); do
-  [ -f "$NORVA_MACHINE_STORE/software+norvasoft+zetbuh.key" ] && break
-  kill -0 "$setup_pid" 2>/dev/null || fail "setup ended during the run: $(cat "$work/setup.log")"
-  sleep 0.2
-done
-[ -f "$NORVA_MACHINE_STORE/software+norvasoft+zetbuh.key" ] || fail "the run did not finish"
+wait_for_the_run
 shot 9-finish
 key Return                      # "Готово", the launch box ticked
-wait "$setup_pid" || fail "setup ended with exit code $?"
-setup_pid=
-
-product=$(timeout 20 xdotool search --sync --onlyvisible --name "^Зет Бухгалтерия 5.2$" | head -n 1) ||
-  fail "the product did not start after Готово"
+expect_the_product
 
 for file in "$common/Profiles/Profiles.ini" "$user/Bin/ZetBuh" "$HOME/Desktop/Зет Бухгалтерия.desktop"; do
   [ -f "$file" ] || fail "missing after the installation: $file"

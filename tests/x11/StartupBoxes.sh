@@ -46,25 +46,24 @@ window_where "=" 5 >/dev/null && fail "the wizard showed before the -t box was c
 answer "$box"
 window_where "=" >/dev/null || fail "no wizard after the -t box"
 
-# A second setup from the package while this wizard holds it: a box that
-# says so (not the damaged-package error), then exit code 1.
-"$work/setup" >/dev/null 2>&1 &
-second=$!
-box=$(window_where "!=") || fail "a second setup showed no box while the first holds the package"
-answer "$box"
-code=0
-wait "$second" || code=$?
-[ "$code" = 1 ] || fail "a second setup ended with exit code $code, not 1"
+# A setup that cannot open the package shows a box and, once it is
+# answered, ends with exit code 1.
+box_then_exit_code_1() {  # what
+  "$work/setup" >/dev/null 2>&1 &
+  local started=$! code=0
+  box=$(window_where "!=") || fail "no box for $1"
+  answer "$box"
+  wait "$started" || code=$?
+  [ "$code" = 1 ] || fail "$1 ended with exit code $code, not 1"
+}
+
+# A second setup from the package while this wizard holds it (its box says
+# so, unlike the damaged package's).
+box_then_exit_code_1 "a second setup while the first holds the package"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
-# A package that is no pack: the error box, then exit code 1.
+# A package that is no pack: the error box.
 printf 'not a pack' >"$work/_setup.dat"
-"$work/setup" >/dev/null 2>&1 &
-pid=$!
-box=$(window_where "!=") || fail "no error box"
-answer "$box"
-code=0
-wait "$pid" || code=$?
-[ "$code" = 1 ] || fail "a damaged package ended with exit code $code, not 1"
+box_then_exit_code_1 "a damaged package"
 echo "start-up boxes: -t box then the wizard; a package in use and a damaged package end with exit code 1"
