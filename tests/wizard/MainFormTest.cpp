@@ -316,6 +316,16 @@ private slots:
             QVERIFY(!form.isVisible());
             QVERIFY(wizard.hand.Take().empty());
         }
+        // Escape on the Finish page closes as "Готово" does, keeping the launch asked for.
+        form.show();
+        form.Notebook->setCurrentIndex(wpFinish);
+        TMultiLineCheckBox& launch = *form.FinishPage->LaunchProgAfterCloseCheckBox;
+        launch.setEnabled(true);
+        launch.setChecked(true);
+        launch.setToolTip(QStringLiteral("/opt/Zet/Bin/ZetBuh"));
+        QTest::keyClick(&launch, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.LaunchRequest(), std::string("/opt/Zet/Bin/ZetBuh"));
     }
 
     // In the open list Enter chooses the highlighted item and stays on the page.
