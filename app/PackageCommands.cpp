@@ -36,10 +36,9 @@ constexpr const char* kNamelessEntry = "без имени (№ %1 в компл�
 template <typename Work>
 void WithEntryProgress(TSetupDat& archive, const char* text, Work work)
 {
-    const QString caption = QString::fromUtf8(text);
-    const TWaitFormScope wait(caption);
-    const TLzmaProgress progress([](const std::string& line) {
-        SetWaitText(QString::fromStdString(line));
+    const TWaitFormScope wait(text);
+    const TLzmaProgress progress([](const TMarkup& line) {
+        SetWaitText(line);
         QCoreApplication::processEvents();
     });
     // The handler goes before the wait form, also when the work raises.
@@ -48,7 +47,7 @@ void WithEntryProgress(TSetupDat& archive, const char* text, Work work)
         ~ProgressSlot() { archive.OnProgress = nullptr; }
     } slot{archive};
     archive.OnProgress = progress.Handler();
-    SetWaitText(caption);
+    SetWaitText(text);
     work();
 }
 

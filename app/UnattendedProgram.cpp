@@ -29,7 +29,7 @@ int RunUnattended(const std::string& answerFile)
     try {
         answers = ReadAnswerFile(answerFile);
     } catch (const EAnswerFileError& error) {
-        console.Message(kErrorPrefix, error.what());
+        console.Message(kErrorPrefix, TMarkup::Literal(error.what()));
         return ueBadAnswers;
     }
     // Unlike the wizard, nobody is there to wait for a package still being
@@ -39,7 +39,7 @@ int RunUnattended(const std::string& answerFile)
         return InstallUnattended(answers, GetSetupIni(), GetSetupDat(), console,
                                  [&interrupt] { return interrupt.Requested(); });
     } catch (const std::exception& error) {
-        console.Message(kErrorPrefix, error.what());
+        console.Message(kErrorPrefix, TMarkup::Literal(error.what()));
         return ueRunFailed;
     }
 }

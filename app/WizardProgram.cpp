@@ -1,5 +1,6 @@
 #include "app/WizardProgram.h"
 
+#include "app/DisplayGuard.h"
 #include "app/PackageCommands.h"
 #include "config/SetupPackage.h"
 #include "pack/SetupDat.h"
@@ -12,26 +13,28 @@
 
 #include <QThread>
 
+#include <optional>
+
 namespace norva {
 
 namespace {
 
 constexpr const char* kPreparing = "Подождите, идет подготовка мастера установки";
-constexpr const char* kPreparingProgram = "Подождите, идет подготовка мастера установки <color=clNavy>«%1»</color>...";
+constexpr const char* kPreparingProgram = "Подождите, идет подготовка мастера установки <color=clNavy>«%s»</color>...";
 
 // The package may still be arriving (a slow share, a copy in progress): the
 // wait form stays until both of its files are there, then the archive opens.
 TSetupDat& OpenPackage()
 {
-    const TWaitFormScope wait(QString::fromUtf8(kPreparing));
+    const TWaitFormScope wait(kPreparing);
     while (!PackagePresent()) {
         QCoreApplication::processEvents();
         QThread::msleep(100);
     }
     QThread::msleep(250);
-    const QString name = QString::fromStdString(GetSetupIni().ReadCommon("ProgramName"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка: ") + name);
-    SetWaitText(QString::fromUtf8(kPreparingProgram).arg(name));
+    const std::string name = GetSetupIni().ReadCommon("ProgramName");
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка: ") + QString::fromStdString(name));
+    SetWaitText(TMarkup::Format(kPreparingProgram, {name}));
     return GetSetupDat();
 }
 
@@ -49,7 +52,12 @@ void CarryOut(const TCommand& command, TSetupDat& archive)
 
 int RunWizard(int& argc, char** argv, const TCommand& command, std::string& launchRequest)
 {
-    TSetupApplication application(argc, argv);
+    std::optional<TSetupApplication> made;
+    {
+        const TDisplayGuard display;
+        made.emplace(argc, argv);
+    }
+    TSetupApplication& application = *made;
     ApplyWizardLook();
     SetEditOverwriteMode(true);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));

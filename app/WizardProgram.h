@@ -10,7 +10,9 @@ namespace norva {
 // it, carries out the command's option (-?, -t, -x), then shows the wizard
 // until it closes. Answers the exit code: 0, or 1 after an error that no
 // handler caught (shown in an error box). launchRequest receives the
-// product's program when the Finish page asked to start it.
+// product's program when the Finish page asked to start it. Without a
+// display the program ends at once with kNoDisplay and exit code 1 (see
+// TDisplayGuard).
 int RunWizard(int& argc, char** argv, const TCommand& command, std::string& launchRequest);
 
 } // namespace norva

@@ -3,7 +3,6 @@
 #include "config/DefaultPaths.h"
 #include "config/PathUtils.h"
 #include "config/TextUtils.h"
-#include "platform/Format.h"
 
 namespace norva {
 
@@ -36,7 +35,7 @@ bool ValidateIconsPage(bool folderTicked, const std::string& fieldText, const st
     }
     if (programsFolder.empty() || !DirExists(AddBackslash(programsFolder) + folderName))
         return true;
-    return questions.Ask(TTopic::ReuseProgramFolder, TBoxKind::Warning, Format(kFolderInUse, folderName.c_str()));
+    return questions.Ask(TTopic::ReuseProgramFolder, TBoxKind::Warning, TMarkup::Format(kFolderInUse, {folderName}));
 }
 
 std::string UserNameOf(const std::string& fieldText)

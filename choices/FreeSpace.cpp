@@ -3,7 +3,6 @@
 #include "config/Drives.h"
 #include "config/PathUtils.h"
 #include "config/TextUtils.h"
-#include "platform/Format.h"
 
 namespace norva {
 
@@ -28,15 +27,14 @@ bool CheckFreeSpace(TQuestions& questions, const std::string& path, double requi
     const double free = IsNetworkPath(path) ? -1 : DiskFreeBytes(path);
     const std::string drive = DrivePart(path);
     if (free < 0) {
-        questions.Tell(TBoxKind::Warning,
-                       Format(kFreeSpaceUnknown, drive.c_str(), FormatByteSize(required, 1).c_str()));
+        questions.Tell(TBoxKind::Warning, TMarkup::Format(kFreeSpaceUnknown, {drive, FormatByteSize(required, 1)}));
         return true;
     }
     if (required > free) {
         return questions.ConfirmAction(TTopic::LowSpace,
-                                       Format(kLowSpaceStatement, drive.c_str(), FormatByteSize(free, 1).c_str(),
-                                              programName.c_str(), FormatByteSize(required, 1).c_str()),
-                                       Format(kLowSpaceQuestion, drive.c_str()), kLowSpaceConsent);
+                                       TMarkup::Format(kLowSpaceStatement, {drive, FormatByteSize(free, 1),
+                                                                            programName, FormatByteSize(required, 1)}),
+                                       TMarkup::Format(kLowSpaceQuestion, {drive}), kLowSpaceConsent);
     }
     return true;
 }

@@ -59,11 +59,11 @@ TWizardPage PreviousPage(TWizardPage from, const TFlowFacts& facts)
 TButtonStates ButtonStates(TWizardPage page)
 {
     switch (page) {
-    case wpWelcome: return {false, true, nullptr};
-    case wpProgress: return {false, false, nullptr};
-    case wpFail: return {false, false, "Выйти"};
-    case wpFinish: return {false, false, "Готово"};
-    default: return {true, true, nullptr};
+    case wpWelcome: return {false, true, nullptr, false};
+    case wpProgress: return {false, false, nullptr, false};
+    case wpFail: return {false, false, "Выйти", true};
+    case wpFinish: return {false, false, "Готово", true};
+    default: return {true, true, nullptr, false};
     }
 }
 

@@ -46,6 +46,9 @@ struct TButtonStates {
     bool ForwardShown;
     // The Cancel button's caption; null keeps "Отмена".
     const char* CancelCaption;
+    // Enter presses "Далее >>" where it is shown; on the final pages it
+    // presses the button that closes the program, and during the run nothing.
+    bool CancelIsDefault;
 };
 TButtonStates ButtonStates(TWizardPage page);
 

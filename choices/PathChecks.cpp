@@ -5,7 +5,6 @@
 #include "config/Drives.h"
 #include "config/PathUtils.h"
 #include "platform/FileSystem.h"
-#include "platform/Format.h"
 
 namespace norva {
 
@@ -71,8 +70,7 @@ constexpr const char* kUsersFile = "Admin/Users.dbf";
 class PathCheck {
 public:
     PathCheck(const TPathCheckInput& input, TQuestions& questions, TPathFindings& findings)
-        : in_(input), program_(input.Program), name_(input.Program.Name.c_str()), questions_(questions),
-          found_(findings)
+        : in_(input), program_(input.Program), name_(input.Program.Name), questions_(questions), found_(findings)
     {
     }
 
@@ -95,12 +93,12 @@ public:
     }
 
 private:
-    bool Refuse(const std::string& message)
+    bool Refuse(const TMarkup& message)
     {
         questions_.Tell(TBoxKind::Error, message);
         return false;
     }
-    bool RefuseFolder() { return Refuse(Format(kChooseOtherFolder, name_)); }
+    bool RefuseFolder() { return Refuse(TMarkup::Format(kChooseOtherFolder, {name_})); }
 
     bool RoomFor(const std::string& path, double bytes)
     {
@@ -119,7 +117,7 @@ private:
             sectionFlag = true;
             return true;
         }
-        return questions_.ConfirmAction(TTopic::NonEmptyFolder, Format(kNonEmptyStatement, path.c_str(), name_),
+        return questions_.ConfirmAction(TTopic::NonEmptyFolder, TMarkup::Format(kNonEmptyStatement, {path, name_}),
                                         kNonEmptyQuestion, kNonEmptyConsent) ||
                RefuseFolder();
     }
@@ -130,12 +128,12 @@ private:
     {
         const std::string& path = in_.CommonPath;
         if (path.empty())
-            return Refuse(Format(kNoCommonPath, name_));
+            return Refuse(TMarkup::Format(kNoCommonPath, {name_}));
         if (IsFilled(path) &&
             !AcceptFilledFolder(path, InstalledCommonBuild(path, program_.Key), found_.Sections.Common))
             return false;
         if (!DirExists(path) && !ForceDirs(path))
-            return Refuse(Format(kCannotCreateFolder, path.c_str()));
+            return Refuse(TMarkup::Format(kCannotCreateFolder, {path}));
         return RoomFor(path, in_.CommonSize);
     }
 
@@ -143,16 +141,16 @@ private:
     {
         const std::string& path = in_.CommonPath;
         if (path.empty())
-            return Refuse(Format(kNoExistingCommonPath, name_));
+            return Refuse(TMarkup::Format(kNoExistingCommonPath, {name_}));
         if (!DirExists(path))
-            return Refuse(Format(kFolderMissing, path.c_str()));
+            return Refuse(TMarkup::Format(kFolderMissing, {path}));
         if (!platform::FileExists(path + kProfilesFile) && !platform::FileExists(path + kUsersFile))
-            return Refuse(Format(kNoCommonSection, path.c_str(), name_));
+            return Refuse(TMarkup::Format(kNoCommonSection, {path, name_}));
         found_.FoundBuild = InstalledCommonBuild(path, program_.Key);
         if (found_.FoundBuild.empty())
-            return Refuse(Format(kNoCommonSection, path.c_str(), name_));
+            return Refuse(TMarkup::Format(kNoCommonSection, {path, name_}));
         if (!CanWriteDir(path))
-            return Refuse(Format(kCannotWrite, path.c_str()));
+            return Refuse(TMarkup::Format(kCannotWrite, {path}));
         return true;
     }
 
@@ -160,14 +158,14 @@ private:
     {
         const std::string& path = in_.UserPath;
         if (path.empty())
-            return Refuse(Format(kNoUserPath, name_));
+            return Refuse(TMarkup::Format(kNoUserPath, {name_}));
         if (IsFilled(path) &&
             !AcceptFilledFolder(path, InstalledUserBuild(program_.LaunchAfterRun, path), found_.Sections.User))
             return false;
         // A full installation makes the user folder only in its run, after
         // the common section; one more workplace needs it now.
         if (in_.Type == stAddUser && !DirExists(path) && !ForceDirs(path))
-            return Refuse(Format(kCannotCreateFolder, path.c_str()));
+            return Refuse(TMarkup::Format(kCannotCreateFolder, {path}));
         return RoomFor(path, in_.UserSize);
     }
 
@@ -184,7 +182,7 @@ private:
         const std::string& path = in_.CommonPath;
         found_.FoundBuild = InstalledCommonBuild(path, program_.Key);
         if (found_.FoundBuild.empty())
-            return Refuse(Format(kNoCommonSection, path.c_str(), name_));
+            return Refuse(TMarkup::Format(kNoCommonSection, {path, name_}));
         if (!AcceptInstalledBuild(path) || !RoomFor(path, in_.CommonSize))
             return false;
         found_.Sections.Common = true;
@@ -195,12 +193,12 @@ private:
     {
         const std::string& path = in_.UserPath;
         if (path.empty())
-            return Refuse(Format(kNoUserPath, name_));
+            return Refuse(TMarkup::Format(kNoUserPath, {name_}));
         if (!DirExists(path))
-            return Refuse(Format(kFolderMissing, path.c_str()));
+            return Refuse(TMarkup::Format(kFolderMissing, {path}));
         found_.FoundBuild = InstalledUserBuild(program_.LaunchAfterRun, path);
         if (found_.FoundBuild.empty())
-            return Refuse(Format(kNoUserSection, path.c_str(), name_));
+            return Refuse(TMarkup::Format(kNoUserSection, {path, name_}));
         if (!AcceptInstalledBuild(path) || !RoomFor(path, in_.UserSize))
             return false;
         found_.Sections.User = true;
@@ -217,7 +215,7 @@ private:
 
     const TPathCheckInput& in_;
     const TProgramInfo& program_;
-    const char* name_;
+    const std::string& name_;
     TQuestions& questions_;
     TPathFindings& found_;
 };
@@ -247,9 +245,10 @@ bool ConfirmBuild(TQuestions& questions, const std::string& directory, const std
 {
     const int order = CompareBuilds(foundBuild, program.Version);
     const BuildQuestion& ask = order > 0 ? kOlderPackage : order < 0 ? kNewerPackage : kSamePackage;
-    return questions.ConfirmAction(
-        ask.topic, Format(kFoundBuildStatement, directory.c_str(), program.Name.c_str(), foundBuild.c_str()),
-        Format(ask.question, program.Version.c_str()), Format(ask.consent, program.Name.c_str()));
+    return questions.ConfirmAction(ask.topic,
+                                   TMarkup::Format(kFoundBuildStatement, {directory, program.Name, foundBuild}),
+                                   TMarkup::Format(ask.question, {program.Version}),
+                                   TMarkup::Format(ask.consent, {program.Name}));
 }
 
 } // namespace norva

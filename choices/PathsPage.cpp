@@ -43,25 +43,27 @@ std::optional<TPathsPageLayout> PathsPageLayout(TSetupType type, const std::stri
     const char* name = programName.c_str();
     const std::string common = FormatByteSize(commonSize, 1);
     const std::string user = FormatByteSize(userSize, 1);
-    const TPathPanel newUser{true, kNewUserPrompt, Format(kNewUserTip, user.c_str()), proposals.User};
+    const TPathPanel newUser{true, kNewUserPrompt, TMarkup::Format(kNewUserTip, {user}), proposals.User};
     switch (type) {
     case stFull:
         return TPathsPageLayout{
-            {true, Format(kNewCommonPrompt, name), Format(kNewCommonTip, common.c_str()), proposals.Common}, newUser};
+            {true, Format(kNewCommonPrompt, name), TMarkup::Format(kNewCommonTip, {common}), proposals.Common},
+            newUser};
     case stCommon:
         return TPathsPageLayout{
-            {true, Format(kNewCommonPrompt, name), Format(kNewCommonTip, common.c_str()), proposals.Common}, {}};
+            {true, Format(kNewCommonPrompt, name), TMarkup::Format(kNewCommonTip, {common}), proposals.Common}, {}};
     case stAddUser:
-        return TPathsPageLayout{{true, Format(kExistingCommonPrompt, name), Format(kExistingCommonTip, name),
-                                 ExistingOnly(proposals.Common)},
+        return TPathsPageLayout{{true, Format(kExistingCommonPrompt, name),
+                                 TMarkup::Format(kExistingCommonTip, {programName}), ExistingOnly(proposals.Common)},
                                 newUser};
     case stUpdateCommon:
-        return TPathsPageLayout{{true, Format(kUpdatedCommonPrompt, name), Format(kUpdatedCommonTip, common.c_str()),
+        return TPathsPageLayout{{true, Format(kUpdatedCommonPrompt, name), TMarkup::Format(kUpdatedCommonTip, {common}),
                                  ExistingOnly(proposals.Common)},
                                 {}};
     case stUpdateUser:
-        return TPathsPageLayout{{}, {true, Format(kUpdatedUserPrompt, name), Format(kUpdatedUserTip, user.c_str()),
-                                     ExistingOnly(proposals.User)}};
+        return TPathsPageLayout{{},
+                                {true, Format(kUpdatedUserPrompt, name), TMarkup::Format(kUpdatedUserTip, {user}),
+                                 ExistingOnly(proposals.User)}};
     default:
         return std::nullopt;
     }

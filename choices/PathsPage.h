@@ -1,6 +1,7 @@
 #pragma once
 
 #include "choices/SetupType.h"
+#include "platform/Markup.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace norva {
 struct TPathPanel {
     bool Shown = false;
     std::string Prompt;  // plain text
-    std::string Tip;     // markup
+    TMarkup Tip;
     // The proposal, written into the field only when the field is empty;
     // empty when nothing is proposed.
     std::string Proposal;

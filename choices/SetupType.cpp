@@ -1,6 +1,6 @@
 #include "choices/SetupType.h"
 
-#include "platform/Format.h"
+#include "platform/Markup.h"
 
 #include <array>
 
@@ -76,17 +76,17 @@ int ItemOfSetupType(TSetupType type)
     return kTexts[SetupTypeFromCode(type)].item;
 }
 
-std::vector<std::string> SetupTypeItems(const std::string& programName)
+std::vector<TMarkup> SetupTypeItems(const std::string& programName)
 {
-    std::vector<std::string> items(6, "-");
+    std::vector<TMarkup> items(6, "-");
     for (int code = stFull; code <= stUpdateUser; ++code)
-        items[kTexts[code].item] = Format(kTexts[code].itemText, programName.c_str());
+        items[kTexts[code].item] = TMarkup::Format(kTexts[code].itemText, {programName});
     return items;
 }
 
-std::string SetupTypeDescription(TSetupType type, const std::string& programName)
+TMarkup SetupTypeDescription(TSetupType type, const std::string& programName)
 {
-    return Format(kTexts[SetupTypeFromCode(type)].description, programName.c_str());
+    return TMarkup::Format(kTexts[SetupTypeFromCode(type)].description, {programName});
 }
 
 double RequiredSize(TSetupType type, double commonSize, double userSize)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Markup.h"
+
 #include <string>
 #include <vector>
 
@@ -57,9 +59,9 @@ TSetupType SetupTypeOfItem(int itemIndex);
 int ItemOfSetupType(TSetupType type);
 
 // The list's items (markup), formatted with the program name; the separator is "-".
-std::vector<std::string> SetupTypeItems(const std::string& programName);
+std::vector<TMarkup> SetupTypeItems(const std::string& programName);
 // The description of a type (markup), formatted with the program name.
-std::string SetupTypeDescription(TSetupType type, const std::string& programName);
+TMarkup SetupTypeDescription(TSetupType type, const std::string& programName);
 
 // The bytes a type extracts plus 10, so that the overall progress never
 // divides by zero.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/SetupIniFile.h"
+#include "platform/Errors.h"
 
 #include <string>
 
@@ -8,6 +9,16 @@ namespace norva {
 
 // 65313
 inline constexpr const char* kPackageMissing = "Ошибка извлечения инсталляционного образа устанавливаемой программы.";
+// "_setup.dat" is held by another setup started from this package (its
+// wizard, -t, -x, -e or -s): the package is sound, only in use.
+inline constexpr const char* kPackageInUse =
+    "Из этого установочного комплекта уже запущена другая программа установки. Дождитесь, пожалуйста, окончания ее "
+    "работы.";
+
+class EPackageInUse : public Exception {
+public:
+    using Exception::Exception;
+};
 
 inline constexpr const char* kSetupIniName = "_setup.ini";
 inline constexpr const char* kSetupDatName = "_setup.dat";

@@ -79,7 +79,10 @@ void TLZMAArchive::RaiseNotValid() const
 void TLZMAArchive::OpenArchive()
 {
     // Reading needs no write access: packs may lie on read-only media.
-    file_ = platform::File::Open(fileName_, platform::OpenMode::ReadExclusive);
+    platform::OpenFailure failure = platform::OpenFailure::None;
+    file_ = platform::File::Open(fileName_, platform::OpenMode::ReadExclusive, &failure);
+    if (failure == platform::OpenFailure::HeldByAnother)
+        throw EFileHeldError(Format(kCannotOpenFile, fileName_.c_str()));
     if (!file_.IsOpen())
         throw EFCreateError(Format(kCannotOpenFile, fileName_.c_str()));
     packId_ = file_.Id();

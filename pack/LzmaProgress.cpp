@@ -10,7 +10,7 @@ void TLzmaProgress::Progress(TLZMAArchive&, TLZMAOperation operation, const TLZM
 {
     const char* prefix = operation == loExtract ? "Извлекаю " : operation == loTest ? "Проверяю " : nullptr;
     if (prefix != nullptr && sink_)
-        sink_(prefix + (entry != nullptr ? entry->Name : std::string()));
+        sink_(TMarkup(prefix) + TMarkup::Literal(entry != nullptr ? entry->Name : std::string()));
 }
 
 TLZMAProgressEvent TLzmaProgress::Handler() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pack/LzmaArchive.h"
+#include "platform/Markup.h"
 
 #include <functional>
 #include <string>
@@ -8,11 +9,12 @@
 namespace norva {
 
 // The progress sink of the command-line modes: it names the entry being
-// extracted or tested ("Извлекаю ", "Проверяю " and the entry's name) to a
-// text sink, which the program points at whatever shows it. It never cancels.
+// extracted or tested ("Извлекаю ", "Проверяю " and the entry's name, a
+// literal piece) to a text sink, which the program points at whatever shows
+// it. It never cancels.
 class TLzmaProgress {
 public:
-    using TextSink = std::function<void(const std::string& text)>;
+    using TextSink = std::function<void(const TMarkup& text)>;
 
     explicit TLzmaProgress(TextSink sink);
 

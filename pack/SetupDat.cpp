@@ -328,7 +328,11 @@ TSetupDat& GetSetupDat()
 {
     std::unique_ptr<TSetupDat>& instance = SetupDat();
     if (!instance) {
-        instance = std::make_unique<TSetupDat>(RequiredPackageFile(kSetupDatName));
+        try {
+            instance = std::make_unique<TSetupDat>(RequiredPackageFile(kSetupDatName));
+        } catch (const EFileHeldError&) {
+            throw EPackageInUse(kPackageInUse);
+        }
     }
     return *instance;
 }

@@ -91,7 +91,9 @@ private:
 };
 
 // The process-wide archive over "_setup.dat" beside the program, opened on
-// first use; raises kPackageMissing when the file is not there.
+// first use; raises kPackageMissing when the file is not there, and
+// EPackageInUse (kPackageInUse) while another setup holds it. A failure
+// leaves no archive: the next call tries again.
 TSetupDat& GetSetupDat();
 // Frees the archive at program end, before the configuration.
 void ReleaseSetupDat();

@@ -24,6 +24,14 @@ public:
     using Exception::Exception;
 };
 
+// A file that could be opened but another program holds exclusively (a pack
+// that another setup reads). Its text is that of EFCreateError; a caller that
+// knows who holds the file can say so instead.
+class EFileHeldError : public EFCreateError {
+public:
+    using EFCreateError::EFCreateError;
+};
+
 class EReadError : public Exception {
 public:
     using Exception::Exception;

@@ -17,6 +17,13 @@ enum class OpenMode {
     CreateNew,           // create, fail if the name exists
 };
 
+// Why File::Open gave no file.
+enum class OpenFailure {
+    None,
+    Unavailable,    // missing, a directory, no access, or any other failure
+    HeldByAnother,  // ReadExclusive only: another opener holds the file exclusively
+};
+
 // Which file an open file or a name is: equal identities are one file,
 // whatever names or links lead to it.
 struct FileId {
@@ -36,7 +43,8 @@ public:
     File& operator=(File&& other) noexcept;
     ~File();
 
-    static File Open(const std::string& path, OpenMode mode);
+    // An empty File on failure; failure (when given) tells why.
+    static File Open(const std::string& path, OpenMode mode, OpenFailure* failure = nullptr);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }

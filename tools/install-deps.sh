@@ -19,6 +19,7 @@ test_packages=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils scrot
+  at-spi2-core python3-pyatspi dbus-daemon
   desktop-file-utils libxml2-utils
 )
 

@@ -1,5 +1,7 @@
 #include "ui/CaptionedControl.h"
 
+#include <QAccessible>
+
 namespace norva {
 
 TCaptionedControl::TCaptionedControl(QWidget* parent, TAlignment alignment)
@@ -7,11 +9,28 @@ TCaptionedControl::TCaptionedControl(QWidget* parent, TAlignment alignment)
 {
 }
 
+QString TCaptionedControl::Caption() const
+{
+    return QString::fromStdString(caption_.Joined());
+}
+
 void TCaptionedControl::SetCaption(const QString& caption)
+{
+    SetCaption(TMarkup(caption.toStdString()));
+}
+
+void TCaptionedControl::SetCaption(const TMarkup& caption)
 {
     if (caption == caption_) return;
     caption_ = caption;
     CaptionChanged();
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+}
+
+QString TCaptionedControl::SpokenText() const
+{
+    return Caption().trimmed();
 }
 
 void TCaptionedControl::SetAlignment(TAlignment alignment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Markup.h"
 #include "ui/ControlTypes.h"
 #include "ui/WidgetColors.h"
 
@@ -18,8 +19,19 @@ class TCaptionedControl : public QWidget {
     Q_OBJECT
 
 public:
-    QString Caption() const { return caption_; }
+    // The caption as one text: every piece as it stands.
+    QString Caption() const;
+    // The caption as given: a label that draws markup keeps literal pieces
+    // (outside text) apart from it.
+    const TMarkup& CaptionMarkup() const { return caption_; }
+    // The kit's own texts: one piece of markup. A new caption is also told
+    // to screen readers (a name change).
     void SetCaption(const QString& caption);
+    void SetCaption(const char* caption) { SetCaption(TMarkup(caption)); }
+    void SetCaption(const TMarkup& caption);
+    // The caption as a reader of the screen hears it: what the control draws,
+    // as plain text without blanks at its ends. Here the caption as it stands.
+    virtual QString SpokenText() const;
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     TColor Color() const { return colors_.Color(); }
@@ -40,7 +52,7 @@ protected:
     static void CallHandler(const std::function<void()>& handler);
 
 private:
-    QString caption_;
+    TMarkup caption_;
     TAlignment alignment_;
 };
 

@@ -21,6 +21,8 @@ namespace norva {
 namespace {
 
 const QString kSeparator = QStringLiteral("-");
+// Where an item made by AddMarkupItem keeps its pieces.
+constexpr int kMarkupRole = Qt::UserRole + 1;
 
 void FrameRing(TCanvas& canvas, const TRect& r, TColor color)
 {
@@ -205,6 +207,23 @@ void TNorvaComboBox::SetColor(TColor color)
     update();
 }
 
+void TNorvaComboBox::AddMarkupItem(const TMarkup& item)
+{
+    addItem(QString::fromStdString(item.Joined()));
+    setItemData(count() - 1, QVariant::fromValue(item), kMarkupRole);
+}
+
+TMarkup TNorvaComboBox::ItemMarkup(int index) const
+{
+    const QVariant markup = itemData(index, kMarkupRole);
+    return markup.canConvert<TMarkup>() ? markup.value<TMarkup>() : TMarkup(itemText(index).toStdString());
+}
+
+QString TNorvaComboBox::ItemPlainText(int index) const
+{
+    return webText_ ? MarkupPlainText(ItemMarkup(index)) : itemText(index);
+}
+
 int TNorvaComboBox::GetItemImageIndex(int index, QString& item) const
 {
     if (!images_ || index < 0 || index >= count())
@@ -313,10 +332,12 @@ void TNorvaComboBox::DefaultDrawItem(TCanvas& canvas, int index, TRect r, bool, 
     }
 
     if (webText_ && text.contains(u'<')) {
+        TMarkup markup = text == itemText(index) ? ItemMarkup(index) : TMarkup(text.toStdString());
         // Lightened tag colours stay readable on the highlight.
         if (state & odFocus)
-            text = ReplaceColorTags(text, [](TColor& color) { color = AdjustLuminance(color, 75); });
-        DrawMarkupTextEx(canvas, text, textCell, &DefaultDrawTextParams(), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+            markup = ReplaceColorTags(markup, [](TColor& color) { color = AdjustLuminance(color, 75); });
+        DrawMarkupTextEx(canvas, markup, textCell, &DefaultDrawTextParams(),
+                         DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     } else {
         DrawSingleLineText(canvas, text, textCell, &DefaultDrawTextParams(), DT_SINGLELINE | DT_END_ELLIPSIS);
     }

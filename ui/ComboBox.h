@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Markup.h"
 #include "ui/Canvas.h"
 #include "ui/Colors.h"
 #include "ui/ImageList.h"
@@ -65,6 +66,16 @@ public:
     void SetItemHeight(int height);
     TColor Color() const { return color_; }
     void SetColor(TColor color);
+
+    // Appends an item of markup text whose literal pieces are drawn as they
+    // are; its text (itemText) is every piece as it stands.
+    void AddMarkupItem(const TMarkup& item);
+    // The item as it is drawn with WebText: as given to AddMarkupItem, else
+    // its text read as markup.
+    TMarkup ItemMarkup(int index) const;
+    // The item as a reader of the screen hears it: its plain text with
+    // WebText, else its text.
+    QString ItemPlainText(int index) const;
 
     // The picture of an item (-1: none); may shorten the item text. See the
     // "&<digits> " prefix, the item object's "ImageIndex" property and OnItemImageIndex.

@@ -3,17 +3,21 @@
 #include "ui/DrawLabels.h"
 #include "ui/FormIcons.h"
 #include "ui/FramedPanel.h"
+#include "ui/MarkupText.h"
+#include "ui/MnemonicText.h"
 #include "ui/MultiLineCheckBox.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
 
 namespace norva {
 
 namespace {
 
 const QString kCaption = QStringLiteral("Внимание!");
+// Room a statement that makes the form grow keeps above and below its lines.
+constexpr int kStatementPadding = 4;
 
 TDrawLabel* MakeTextLabel(QWidget* parent, const QRect& bounds)
 {
@@ -79,12 +83,35 @@ void TAssumeForm::CheckBox1Click()
     button1_->setEnabled(checkBox1_->isChecked());
 }
 
-bool ConfirmAction(const QString& mainText, const QString& questionText, const QString& consentText)
+void TAssumeForm::SetTexts(const TMarkup& statement, const TMarkup& question, const TMarkup& consent)
+{
+    drawLabel1_->SetCaption(statement);
+    drawLabel2_->SetCaption(question);
+    checkBox1_->setText(MnemonicFreeText(consent));
+    setAccessibleDescription(MarkupPlainText(statement));
+    FitStatement();
+}
+
+void TAssumeForm::FitStatement()
+{
+    const int room = screen() ? screen()->availableGeometry().height() - height() : 0;
+    const int needed = drawLabel1_->CaptionHeight() + 2 * kStatementPadding;
+    const int grow = std::min(needed - drawLabel1_->ClientRect().Height(), room);
+    if (grow <= 0)
+        return;
+    // Everything below the statement moves down with its lower frame line.
+    const int below = drawLabel1_->geometry().bottom();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != drawLabel1_ && child->y() > below)
+            child->move(child->x(), child->y() + grow);
+    drawLabel1_->resize(drawLabel1_->width(), drawLabel1_->height() + grow);
+    setFixedSize(width(), height() + grow);
+}
+
+bool ConfirmAction(const TMarkup& mainText, const TMarkup& questionText, const TMarkup& consentText)
 {
     TAssumeForm form;
-    form.DrawLabel1()->SetCaption(mainText);
-    form.DrawLabel2()->SetCaption(questionText);
-    form.CheckBox1()->setText(consentText);
+    form.SetTexts(mainText, questionText, consentText);
     return form.exec() == TAssumeForm::mrYes;
 }
 

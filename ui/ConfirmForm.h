@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Markup.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -20,6 +22,12 @@ public:
 
     explicit TAssumeForm(QWidget* parent = nullptr);
 
+    // The statement and the question (markup) and the consent (shown as it
+    // stands). A statement too long for its frame makes the form taller, so
+    // that every line stands between the frame's lines, as far as the
+    // screen allows. The statement is also the form's accessible description.
+    void SetTexts(const TMarkup& statement, const TMarkup& question, const TMarkup& consent);
+
     TDrawLabel* DrawLabel1() const { return drawLabel1_; }
     TDrawLabel* DrawLabel2() const { return drawLabel2_; }
     TMultiLineCheckBox* CheckBox1() const { return checkBox1_; }
@@ -28,6 +36,8 @@ public:
 
 private:
     void CheckBox1Click();
+    // Makes the statement's label tall enough for its text.
+    void FitStatement();
 
     TDrawLabel* drawLabel1_;
     TDrawLabel* drawLabel2_;
@@ -37,8 +47,9 @@ private:
 };
 
 // Shows the confirmation form modally with the main text and the question
-// (markup) and the consent text (plain); true exactly when the user ticked the
-// consent and pressed "Да".
-bool ConfirmAction(const QString& mainText, const QString& questionText, const QString& consentText);
+// (markup) and the consent text (shown as it stands); true exactly when the
+// user ticked the consent and pressed "Да". Literal pieces are drawn as the
+// characters they are.
+bool ConfirmAction(const TMarkup& mainText, const TMarkup& questionText, const TMarkup& consentText);
 
 } // namespace norva

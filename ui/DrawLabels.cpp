@@ -3,6 +3,7 @@
 #include "ui/MarkupText.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -115,7 +116,7 @@ unsigned TDrawLabel::CaptionFlags() const
 
 void TDrawLabel::DrawCaption(TCanvas& canvas, TRect rect, unsigned flags) const
 {
-    QString text = Caption();
+    TMarkup text = CaptionMarkup();
     canvas.AssignFont(CaptionFont(), FontColor());
     if (!isEnabled()) {
         canvas.SetFontColor(clGrayText);
@@ -125,6 +126,23 @@ void TDrawLabel::DrawCaption(TCanvas& canvas, TRect rect, unsigned flags) const
     }
     const TMarginParams margins{20, 0, margins_, margins_, 0};
     DrawMarkupTextEx(canvas, text, rect, &margins, flags);
+}
+
+QString TDrawLabel::SpokenText() const
+{
+    return MarkupPlainText(CaptionMarkup()).trimmed();
+}
+
+int TDrawLabel::CaptionHeight() const
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    TCanvas canvas(painter, Color());
+    canvas.AssignFont(CaptionFont(), FontColor());
+    TRect measured{0, 0, ClientRect().Width(), 0};
+    const TMarginParams margins{20, 0, margins_, margins_, 0};
+    return DrawMarkupTextEx(canvas, CaptionMarkup(), measured, &margins,
+                            (CaptionFlags() & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
 }
 
 void TDrawLabel::paintEvent(QPaintEvent*)

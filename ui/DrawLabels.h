@@ -74,6 +74,11 @@ public:
     // Draws the caption into rect; a disabled label shows plain text in
     // clGrayText and tag colours faded toward its background.
     void DrawCaption(TCanvas& canvas, TRect rect, unsigned flags) const;
+    // The height the caption's lines take inside the frame at the label's
+    // width (all of them, even those the label is too low to show).
+    int CaptionHeight() const;
+    // The caption without its tags; literal pieces as they are.
+    QString SpokenText() const override;
 
     // OnClick may throw: it is the caller's error to report.
     std::function<void()> OnClick;

@@ -36,15 +36,20 @@ TFolderBrowser::TFolderBrowser(const Options& options, QWidget* parent)
     , tree_(new QTreeView(this))
 {
     setWindowTitle(QStringLiteral("Обзор папок"));
+    // A screen reader tells which folder is asked for with the window.
+    setAccessibleDescription(options.title);
     auto* layout = new QVBoxLayout(this);
 
+    // The title names a program and the status a folder: neither is rich text.
     if (!options.title.isEmpty()) {
         auto* title = new QLabel(options.title, this);
+        title->setTextFormat(Qt::PlainText);
         title->setWordWrap(true);
         layout->addWidget(title);
     }
     if (!options.statusText.isEmpty()) {
         status_ = new QLabel(options.statusText, this);
+        status_->setTextFormat(Qt::PlainText);
         status_->setWordWrap(true);
         layout->addWidget(status_);
     }
@@ -57,6 +62,8 @@ TFolderBrowser::TFolderBrowser(const Options& options, QWidget* parent)
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(tree_, 1);
+    // The title names the tree (an item view takes no name from its buddy).
+    tree_->setAccessibleName(options.title);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFolderBrowser::TreeSelectionChanged);
     // Folders are listed and sorted in the background; keep the selection in
@@ -72,6 +79,8 @@ TFolderBrowser::TFolderBrowser(const Options& options, QWidget* parent)
 
     if (options.editBox) {
         edit_ = new QLineEdit(this);
+        // The title is the tree's label; the typed folder answers the same question.
+        edit_->setAccessibleName(options.title);
         layout->addWidget(edit_);
         connect(edit_, &QLineEdit::textEdited, this, &TFolderBrowser::EditTextEdited);
     }

@@ -4,6 +4,7 @@
 #include "ui/MarkupText.h"
 #include "ui/WrapLines.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -114,11 +115,28 @@ QSize TMlHintWindow::CalcHintSize(const QString& text, int maxWidth) const
     });
 }
 
+QString TMlHintWindow::ShownText() const
+{
+    const TMarkers markers = ChooseMarkers(text_);
+    if (!text_.contains(markers.Open))
+        return text_;
+    return WithMeasuringCanvas(font(), [&](TCanvas& canvas) {
+        QStringList shown;
+        for (const QString& line : WrapLines(canvas, text_, nullptr, width() - kInset)) {
+            const auto keyed = SplitAtMarkers(line, markers);
+            shown << (keyed ? keyed->Before + keyed->Key + keyed->After : line);
+        }
+        return shown.join(QLatin1Char(' '));
+    });
+}
+
 void TMlHintWindow::ActivateHint(const QString& text, int maxWidth)
 {
     text_ = text;
     resize(CalcHintSize(text, maxWidth));
     update();
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
 }
 
 void TMlHintWindow::paintEvent(QPaintEvent*)

@@ -19,6 +19,9 @@ public:
     explicit TMlHintWindow(QWidget* parent = nullptr);
 
     QString HintText() const { return text_; }
+    // The hint as the window shows it, for a reader of the screen: the
+    // markers around a key cap are not drawn, so they are left out.
+    QString ShownText() const;
     // Sets the text and sizes the window for it, no wider than maxWidth.
     void ActivateHint(const QString& text, int maxWidth);
     QSize CalcHintSize(const QString& text, int maxWidth) const;

@@ -41,30 +41,38 @@ public:
         OpenLine();
     }
 
-    void Run(std::u32string_view text, bool plain)
+    void Run(std::span<const TTextRun> runs)
     {
         const bool wordBreak = flags_ & DT_WORDBREAK;
-        std::size_t i = 0;
-        while (i < text.size()) {
-            bool fontMark = false, brushMark = false, tagRun = false;
-            while (!plain) {
-                const auto tag = ParseTagAt(text, i);
-                if (!tag) break;
-                Apply(*tag);
-                fontMark |= tag->ChangesFont();
-                brushMark |= tag->ChangesBrush();
-                tagRun = true;
-                i += tag->Length;
+        // The state a tag run sets marks the next character, in whichever run it comes.
+        bool fontMark = false, brushMark = false, tagRun = false;
+        char32_t previous = 0;
+        for (const TTextRun& run : runs) {
+            const std::u32string_view text = run.Text;
+            std::size_t i = 0;
+            while (i < text.size()) {
+                while (!run.Literal) {
+                    const auto tag = ParseTagAt(text, i);
+                    if (!tag) break;
+                    Apply(*tag);
+                    fontMark |= tag->ChangesFont();
+                    brushMark |= tag->ChangesBrush();
+                    tagRun = true;
+                    i += tag->Length;
+                    previous = text[i - 1];
+                }
+                if (i >= text.size()) break;
+                const char32_t c = text[i++];
+                const bool afterReturn = previous == kReturn;
+                previous = c;
+                if (wordBreak && c == kReturn) {
+                    if (tagRun) Current().Chars.push_back(Carrier(State()));
+                    OpenLine();
+                } else if (!(wordBreak && c == kLineFeed && afterReturn)) {
+                    AddChar(c, fontMark, brushMark, wordBreak);
+                }
+                fontMark = brushMark = tagRun = false;
             }
-            if (i >= text.size()) break;
-            const char32_t c = text[i++];
-            if (wordBreak && c == kLineFeed && i >= 2 && text[i - 2] == kReturn) continue;
-            if (wordBreak && c == kReturn) {
-                if (tagRun) Current().Chars.push_back(Carrier(State()));
-                OpenLine();
-                continue;
-            }
-            AddChar(c, fontMark, brushMark, wordBreak);
         }
     }
 
@@ -176,16 +184,25 @@ private:
 TMarkupLayout LayoutMarkup(std::u32string_view text, const TRect& rect, const TMarginParams* params,
                            unsigned flags, const TMarkupStart& start, TMarkupMeasurer& measurer, bool plain)
 {
+    const TTextRun run{text, plain};
+    return LayoutMarkup(std::span(&run, 1), rect, params, flags, start, measurer);
+}
+
+TMarkupLayout LayoutMarkup(std::span<const TTextRun> runs, const TRect& rect, const TMarginParams* params,
+                           unsigned flags, const TMarkupStart& start, TMarkupMeasurer& measurer)
+{
     TMarkupLayout layout;
     layout.Clip = rect;
     layout.Rect = rect;
-    if (text.empty()) return layout;
+    bool empty = true;
+    for (const TTextRun& run : runs) empty = empty && run.Text.empty();
+    if (empty) return layout;
     layout.LineHeight = measurer.LineHeight();
     layout.EllipsisWidth = measurer.EllipsisWidth();
     const int margins = params ? params->LeftMargin + params->RightMargin : 0;
 
     TLayoutBuilder builder(rect, margins, flags, start, measurer);
-    builder.Run(text, plain);
+    builder.Run(runs);
     std::vector<TLineInfo> lines = builder.TakeLines();
 
     std::size_t kept = 0;

@@ -5,6 +5,7 @@
 #include "ui/MarkupTags.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -83,9 +84,20 @@ struct TLinePlacement {
 };
 TLinePlacement PlaceLine(const TMarkupLayout& layout, std::size_t k, const TMarginParams* params, unsigned flags);
 
-// Lays text out in rect as the renderer's layout pass does: tags (unless
-// plain), hard breaks and wrapping by break class with DT_WORDBREAK, lines
-// dropped by DT_EDITCONTROL, then the block placed by the alignment flags.
+// One run of the text to lay out. Tags are read inside markup runs only and
+// never across the end of a run, so a literal run (outside text) is laid out
+// as the characters it is; the state that tags set runs on through it.
+struct TTextRun {
+    std::u32string_view Text;
+    bool Literal = false;
+};
+
+// Lays the runs out in rect as the renderer's layout pass does: tags,
+// hard breaks and wrapping by break class with DT_WORDBREAK, lines dropped
+// by DT_EDITCONTROL, then the block placed by the alignment flags.
+TMarkupLayout LayoutMarkup(std::span<const TTextRun> runs, const TRect& rect, const TMarginParams* params,
+                           unsigned flags, const TMarkupStart& start, TMarkupMeasurer& measurer);
+// The same for one run: markup, or with plain every tag read as ordinary text.
 TMarkupLayout LayoutMarkup(std::u32string_view text, const TRect& rect, const TMarginParams* params,
                            unsigned flags, const TMarkupStart& start, TMarkupMeasurer& measurer,
                            bool plain = false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Markup.h"
 #include "ui/Canvas.h"
 #include "ui/MarkupLayout.h"
 
@@ -20,10 +21,14 @@ constexpr int MarkupEffectDepth = 16;
 // style and its brush are as they were on entry when it returns.
 int DrawMarkupTextEx(TCanvas& canvas, const QString& text, TRect& rect, const TMarginParams* params,
                      unsigned flags);
+// The same for a text with literal pieces, which are laid out as the
+// characters they are while the state the markup set runs on through them.
+int DrawMarkupTextEx(TCanvas& canvas, const TMarkup& text, TRect& rect, const TMarginParams* params,
+                     unsigned flags);
 
 // Assigns font (when given) to the canvas, then draws with DT_WORDBREAK when
 // wordWrap is set and as one line otherwise, without margins.
-int DrawMarkupText(TCanvas& canvas, const QFont* font, TColor fontColor, const QString& text, unsigned flags,
+int DrawMarkupText(TCanvas& canvas, const QFont* font, TColor fontColor, const TMarkup& text, unsigned flags,
                    bool wordWrap, TRect& rect);
 
 // The same layout and drawing with tags read as ordinary text: the kit's
@@ -43,5 +48,13 @@ const TMarginParams& DefaultDrawTextParams();
 using TColorTagProc = std::function<void(TColor& color)>;
 QString ReplaceColorTags(const QString& text, const TColorTagProc& proc);
 QString ReplaceHighlightTags(const QString& text, const TColorTagProc& proc);
+// The same on the markup pieces; literal pieces hold no tags.
+TMarkup ReplaceColorTags(const TMarkup& text, const TColorTagProc& proc);
+TMarkup ReplaceHighlightTags(const TMarkup& text, const TColorTagProc& proc);
+
+// What a reader of the screen hears of a text: the characters the renderer
+// draws, without the tags; a CR LF and a lone CR become one "\n".
+QString MarkupPlainText(const TMarkup& text);
+QString MarkupPlainText(const QString& markup);
 
 } // namespace norva

@@ -1,5 +1,7 @@
 #include "ui/ProgressBar.h"
 
+#include <QAccessible>
+
 #include "ui/Canvas.h"
 
 #include <QEvent>
@@ -52,6 +54,9 @@ void TNorvaProgressBar::SetPosition(int position)
         return;
     position_ = position < 0 || position > 100 ? 0 : position;
     Rebuild();
+    // A screen reader hears the run move on.
+    QAccessibleValueChangeEvent moved(this, position_);
+    QAccessible::updateAccessibility(&moved);
 }
 
 void TNorvaProgressBar::SetColorBegin(TColor color)

@@ -87,12 +87,23 @@ const QImage& TNorvaTipPanel::Picture() const
     return imageAssigned_ ? image_ : TipBulb(isEnabled());
 }
 
+bool TNorvaTipPanel::DrawnAsMarkup() const
+{
+    const QString caption = Caption();
+    return webStyle_ && caption.contains(u'<') && caption.contains(u'>');
+}
+
+QString TNorvaTipPanel::SpokenText() const
+{
+    return DrawnAsMarkup() ? MarkupPlainText(CaptionMarkup()).trimmed() : TFramedPanel::SpokenText();
+}
+
 int TNorvaTipPanel::DrawTipText(TCanvas& canvas, TRect& rect, unsigned flags) const
 {
     const QString caption = Caption();
-    if (webStyle_ && caption.contains(u'<') && caption.contains(u'>')) {
+    if (DrawnAsMarkup()) {
         const QFont f = font();
-        return DrawMarkupText(canvas, &f, FontColor(), caption, flags, true, rect);
+        return DrawMarkupText(canvas, &f, FontColor(), CaptionMarkup(), flags, true, rect);
     }
     return DrawPlainTextEx(canvas, caption, rect, nullptr, flags);
 }

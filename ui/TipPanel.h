@@ -35,6 +35,8 @@ public:
 
     // Measures (DT_CALCRECT) or draws the caption into rect; the text height.
     int DrawTipText(TCanvas& canvas, TRect& rect, unsigned flags) const;
+    // The caption as drawn: without its tags when it is drawn as markup.
+    QString SpokenText() const override;
 
 protected:
     void PaintContents(TCanvas& canvas) override;
@@ -50,6 +52,7 @@ private:
     bool webStyle_ = false;
 
     const QImage& Picture() const;
+    bool DrawnAsMarkup() const;
     void ImagesChanged();
 };
 

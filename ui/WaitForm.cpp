@@ -4,6 +4,7 @@
 #include "ui/DrawLabels.h"
 #include "ui/FormIcons.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -59,14 +60,16 @@ TNorvaWaitSmallForm::TNorvaWaitSmallForm(QWidget* parent)
     infoLabel_->SetTransparent(true);
     infoLabel_->SetWordWrap(true);
     infoLabel_->SetCentered(true);
-    SetText(QString());
+    SetText(TMarkup());
 }
 
-void TNorvaWaitSmallForm::SetText(const QString& text)
+void TNorvaWaitSmallForm::SetText(const TMarkup& text)
 {
     text_ = text;
     infoLabel_->SetCaption(text);
     infoLabel_->repaint();
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
 }
 
 void TNorvaWaitSmallForm::PlaceOnScreen()
@@ -97,7 +100,7 @@ void TNorvaWaitSmallForm::paintEvent(QPaintEvent*)
     painter.drawImage(19, 28, WaitIcon());
 }
 
-TNorvaWaitSmallForm* ShowWaitForm(const QString& text)
+TNorvaWaitSmallForm* ShowWaitForm(const TMarkup& text)
 {
     if (!g_form) {
         g_form = new TNorvaWaitSmallForm();
@@ -110,7 +113,7 @@ TNorvaWaitSmallForm* ShowWaitForm(const QString& text)
     return g_form;
 }
 
-void SetWaitText(const QString& text)
+void SetWaitText(const TMarkup& text)
 {
     if (!g_form)
         return;
@@ -152,7 +155,7 @@ TNorvaWaitSmallForm* CurrentWaitForm()
     return g_form;
 }
 
-TWaitFormScope::TWaitFormScope(const QString& text)
+TWaitFormScope::TWaitFormScope(const TMarkup& text)
 {
     ShowWaitForm(text);
     ResumeWaitForm();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Markup.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,9 +16,10 @@ class TNorvaWaitSmallForm : public QWidget {
 public:
     explicit TNorvaWaitSmallForm(QWidget* parent = nullptr);
 
-    QString Text() const { return text_; }
-    // Shows the text (markup) and repaints the message at once.
-    void SetText(const QString& text);
+    const TMarkup& Text() const { return text_; }
+    // Shows the text (markup; literal pieces as they are) and repaints the
+    // message at once.
+    void SetText(const TMarkup& text);
     TDrawLabel* InfoLabel() const { return infoLabel_; }
 
     // Centred on the screen of the active window, else on the primary screen.
@@ -27,7 +30,7 @@ protected:
 
 private:
     TDrawLabel* infoLabel_;
-    QString text_;
+    TMarkup text_;
 };
 
 // One wait form for the whole process, with a nesting count: the form exists
@@ -36,9 +39,9 @@ private:
 //   ShowWaitForm, then ResumeWaitForm, the work, SuspendWaitForm, HideWaitForm
 // and hide the form with SuspendWaitForm (counted) before they show a message box.
 // User-interface thread only.
-TNorvaWaitSmallForm* ShowWaitForm(const QString& text);
+TNorvaWaitSmallForm* ShowWaitForm(const TMarkup& text);
 // Sets the text and, unless suspended, shows the form again; nothing without a form.
-void SetWaitText(const QString& text);
+void SetWaitText(const TMarkup& text);
 void HideWaitForm();
 void SuspendWaitForm();
 void ResumeWaitForm();
@@ -50,7 +53,7 @@ TNorvaWaitSmallForm* CurrentWaitForm();
 // when made, removed (SuspendWaitForm, HideWaitForm) when left on any path.
 class TWaitFormScope {
 public:
-    explicit TWaitFormScope(const QString& text);
+    explicit TWaitFormScope(const TMarkup& text);
     TWaitFormScope(const TWaitFormScope&) = delete;
     TWaitFormScope& operator=(const TWaitFormScope&) = delete;
     ~TWaitFormScope();

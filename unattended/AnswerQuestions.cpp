@@ -1,6 +1,5 @@
 #include "unattended/AnswerQuestions.h"
 
-#include "platform/Format.h"
 #include "unattended/AnswerFile.h"
 
 namespace norva {
@@ -25,28 +24,28 @@ const char* PrefixOf(TBoxKind kind)
 
 } // namespace
 
-void TAnswerQuestions::Tell(TBoxKind kind, const std::string& text)
+void TAnswerQuestions::Tell(TBoxKind kind, const TMarkup& text)
 {
     console_.Message(PrefixOf(kind), text);
 }
 
-bool TAnswerQuestions::Ask(TTopic topic, TBoxKind, const std::string& text)
+bool TAnswerQuestions::Ask(TTopic topic, TBoxKind, const TMarkup& text)
 {
     return Answer(topic, text, kYes);
 }
 
-bool TAnswerQuestions::ConfirmAction(TTopic topic, const std::string& statement, const std::string& question,
-                                     const std::string& consent)
+bool TAnswerQuestions::ConfirmAction(TTopic topic, const TMarkup& statement, const TMarkup& question,
+                                     const TMarkup& consent)
 {
     // The ticked consent is the answer's own wording.
     return Answer(topic, statement + "\r" + question, consent);
 }
 
-bool TAnswerQuestions::Answer(TTopic topic, const std::string& question, const std::string& yes)
+bool TAnswerQuestions::Answer(TTopic topic, const TMarkup& question, const TMarkup& yes)
 {
     const bool accepted = topic != TTopic::None && accepted_.count(topic) != 0;
     const char* word = AcceptWordOf(topic);
-    const std::string answer = accepted ? yes : word != nullptr ? Format(kNoWithWord, word) : std::string(kNo);
+    const TMarkup answer = accepted ? yes : word != nullptr ? TMarkup::Format(kNoWithWord, {word}) : TMarkup(kNo);
     console_.Message(kQuestionPrefix, question + "\r— " + answer);
     return accepted;
 }

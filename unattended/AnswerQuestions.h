@@ -15,17 +15,17 @@ class TAnswerQuestions : public TQuestions {
 public:
     TAnswerQuestions(TConsole& console, const std::set<TTopic>& accepted) : console_(console), accepted_(accepted) {}
 
-    void Tell(TBoxKind kind, const std::string& text) override;
-    bool Ask(TTopic topic, TBoxKind kind, const std::string& text) override;
-    bool ConfirmAction(TTopic topic, const std::string& statement, const std::string& question,
-                       const std::string& consent) override;
+    void Tell(TBoxKind kind, const TMarkup& text) override;
+    bool Ask(TTopic topic, TBoxKind kind, const TMarkup& text) override;
+    bool ConfirmAction(TTopic topic, const TMarkup& statement, const TMarkup& question,
+                       const TMarkup& consent) override;
     // Nothing is waited for at a console.
     void BeginWait(const std::string&) override {}
     void EndWait() override {}
 
 private:
     // Prints the question with its answer and gives the answer.
-    bool Answer(TTopic topic, const std::string& question, const std::string& yes);
+    bool Answer(TTopic topic, const TMarkup& question, const TMarkup& yes);
 
     TConsole& console_;
     const std::set<TTopic>& accepted_;

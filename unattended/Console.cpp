@@ -45,11 +45,11 @@ TConsole::~TConsole()
     ClearStatus();
 }
 
-void TConsole::Message(const std::string& prefix, const std::string& markup)
+void TConsole::Message(const std::string& prefix, const TMarkup& text)
 {
     const std::string status = status_;
     ClearStatus();
-    stream_ << prefix << PlainText(markup) << '\n';
+    stream_ << prefix << PlainText(text) << '\n';
     stream_.flush();
     Status(status);
 }

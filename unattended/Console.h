@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Markup.h"
+
 #include <ostream>
 #include <string>
 
@@ -20,8 +22,9 @@ public:
 
     bool IsTerminal() const { return terminal_; }
 
-    // A message of the wizard (markup allowed) after its prefix, as one line.
-    void Message(const std::string& prefix, const std::string& markup);
+    // A message after its prefix, as one line of plain text (see PlainText):
+    // the tags of its markup pieces go, its literal pieces stay whole.
+    void Message(const std::string& prefix, const TMarkup& text);
     // On a terminal, replaces the status line; does nothing elsewhere.
     void Status(const std::string& text);
     // Wipes the status line, so that the next line starts clean.

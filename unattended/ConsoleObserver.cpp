@@ -8,7 +8,7 @@ void TConsoleObserver::PhaseStarted(const std::string& label)
     if (console_.IsTerminal())
         ShowStatus({});
     else
-        console_.Message({}, label);
+        console_.Message({}, TMarkup::Literal(label));
 }
 
 void TConsoleObserver::StepStarted(const std::string& text)

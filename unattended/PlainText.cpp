@@ -42,19 +42,26 @@ size_t TagLength(std::string_view text)
 
 } // namespace
 
-std::string PlainText(const std::string& markup)
+std::string PlainText(const TMarkup& text)
 {
+    std::string untagged;
+    for (const TMarkup::TPiece& piece : text.Pieces()) {
+        const std::string_view pieceText = piece.Text;
+        for (size_t i = 0; i < pieceText.size();) {
+            if (const size_t tag = piece.Literal ? 0 : TagLength(pieceText.substr(i)); tag > 0)
+                i += tag;
+            else
+                untagged += pieceText[i++];
+        }
+    }
     std::string plain;
-    const std::string_view text = markup;
-    for (size_t i = 0; i < text.size();) {
-        if (const size_t tag = TagLength(text.substr(i)); tag > 0) {
-            i += tag;
-        } else if (text[i] == '\r' || text[i] == '\n') {
-            while (i < text.size() && (text[i] == '\r' || text[i] == '\n'))
+    for (size_t i = 0; i < untagged.size();) {
+        if (untagged[i] == '\r' || untagged[i] == '\n') {
+            while (i < untagged.size() && (untagged[i] == '\r' || untagged[i] == '\n'))
                 ++i;
             plain += ' ';
         } else {
-            plain += text[i++];
+            plain += untagged[i++];
         }
     }
     return PrintableText(Trim(plain));

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/Markup.h"
+
 #include <string>
 
 namespace norva {
 
-// A message of the wizard as one line of plain text: the markup tags go
-// (only the tags markup text knows, so a "<" of a path stays), each run of
-// line breaks becomes one blank, and other control characters become "?"
-// as in PrintableText.
-std::string PlainText(const std::string& markup);
+// A message of the wizard as one line of plain text: the markup tags of its
+// markup pieces go (only the tags markup text knows), its literal pieces
+// (paths, names) stay as they are, each run of line breaks becomes one
+// blank, and other control characters become "?" as in PrintableText.
+std::string PlainText(const TMarkup& text);
 
 // The text with every control character replaced by "?", so that no name
 // from outside can move a terminal's cursor or change its colours.

@@ -8,7 +8,6 @@
 #include "config/PathUtils.h"
 #include "install/InstallRun.h"
 #include "install/Rollback.h"
-#include "platform/Format.h"
 #include "platform/ShellFolders.h"
 #include "unattended/AnswerQuestions.h"
 #include "unattended/ConsoleObserver.h"
@@ -142,10 +141,10 @@ TUnattendedExit InstallUnattended(const TAnswers& answers, const TSetupIniFile& 
     TInstallRun run(pages.Plan(), observer, archive, ini);
     if (run.Execute() == TRunState::Finished) {
         console.ClearStatus();
-        console.Message({}, Format(kInstalled, pages.Plan().ProgramName.c_str()));
+        console.Message({}, TMarkup::Format(kInstalled, {pages.Plan().ProgramName}));
         return ueInstalled;
     }
-    console.Message(kErrorPrefix, run.ErrorMessage());
+    console.Message(kErrorPrefix, TMarkup::Literal(run.ErrorMessage()));
     if (answers.Rollback)
         RollBack(archive, console);
     return ueRunFailed;

@@ -6,29 +6,28 @@
 
 namespace norva {
 
-void TBoxQuestions::Tell(TBoxKind kind, const std::string& text)
+// A message box shows its text as it stands.
+void TBoxQuestions::Tell(TBoxKind kind, const TMarkup& text)
 {
-    ShowMessage(kind, QString::fromStdString(text), parent_);
+    ShowMessage(kind, QString::fromStdString(text.Joined()), parent_);
 }
 
-bool TBoxQuestions::Ask(TTopic, TBoxKind kind, const std::string& text)
+bool TBoxQuestions::Ask(TTopic, TBoxKind kind, const TMarkup& text)
 {
-    return AskYesNo(kind, QString::fromStdString(text), parent_);
+    return AskYesNo(kind, QString::fromStdString(text.Joined()), parent_);
 }
 
-bool TBoxQuestions::ConfirmAction(TTopic, const std::string& statement, const std::string& question,
-                                  const std::string& consent)
+bool TBoxQuestions::ConfirmAction(TTopic, const TMarkup& statement, const TMarkup& question, const TMarkup& consent)
 {
     SuspendWaitForm();
-    const bool yes = norva::ConfirmAction(QString::fromStdString(statement), QString::fromStdString(question),
-                                          QString::fromStdString(consent));
+    const bool yes = norva::ConfirmAction(statement, question, consent);
     ResumeWaitForm();
     return yes;
 }
 
 void TBoxQuestions::BeginWait(const std::string& text)
 {
-    ShowWaitForm(QString::fromStdString(text));
+    ShowWaitForm(TMarkup(text));
     ResumeWaitForm();
 }
 

@@ -12,10 +12,10 @@ class TBoxQuestions : public TQuestions {
 public:
     explicit TBoxQuestions(QWidget* parent) : parent_(parent) {}
 
-    void Tell(TBoxKind kind, const std::string& text) override;
-    bool Ask(TTopic topic, TBoxKind kind, const std::string& text) override;
-    bool ConfirmAction(TTopic topic, const std::string& statement, const std::string& question,
-                       const std::string& consent) override;
+    void Tell(TBoxKind kind, const TMarkup& text) override;
+    bool Ask(TTopic topic, TBoxKind kind, const TMarkup& text) override;
+    bool ConfirmAction(TTopic topic, const TMarkup& statement, const TMarkup& question,
+                       const TMarkup& consent) override;
     void BeginWait(const std::string& text) override;
     void EndWait() override;
 

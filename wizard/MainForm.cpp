@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QToolButton>
 
 namespace norva {
 
@@ -94,7 +93,7 @@ class TMainForm::TRunDisplay : public TRunObserver {
 public:
     explicit TRunDisplay(TMainForm& form) : form_(form) {}
 
-    void PhaseStarted(const std::string& label) override { form_.ProgressPage->ProgressLabel->setText(Text(label)); }
+    void PhaseStarted(const std::string& label) override { form_.ProgressPage->ShowPhase(Text(label)); }
     void StepStarted(const std::string& text) override
     {
         form_.ProgressPage->NowLabel->setText(Text(text));
@@ -115,7 +114,7 @@ private:
 };
 
 TMainForm::TMainForm(const TSetupIniFile& ini, TSetupDat& archive, std::string readMeFile, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ini_(ini), archive_(archive), readMeFile_(std::move(readMeFile)), questions_(this)
 {
@@ -169,8 +168,8 @@ void TMainForm::BuildForm()
     connect(ForwardButton, &QPushButton::clicked, this, [this] { ForwardButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
     connect(TypePage->SetupTypeCombo, &TNorvaComboBox::CloseUp, this, [this] { SetupTypeComboCloseUp(); });
-    connect(PathsPage->SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(PathsPage->SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(PathsPage->SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(PathsPage->SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(FailPage->UndoSetupButton, &QPushButton::clicked, this, [this] { UndoSetupButtonClick(); });
 
     FolderDialog = new TFolderDialog(this);
@@ -191,13 +190,12 @@ void TMainForm::PrepareTexts()
     } markReady{textsReady_};
     program_ = ReadProgramInfo(ini_);
     foundBuild_.clear();
-    const QString name = Text(program_.Name);
-    WelcomePage->ShowProgram(name, Text(VersionText(program_)));
+    WelcomePage->ShowProgram(program_.Name, VersionText(program_));
     TypePage->ProgImage->setPixmap(ApplicationIcon().pixmap(32, 32));
     TypePage->SetItems(SetupTypeItems(program_.Name));
     TypePage->SetupTypeCombo->setCurrentIndex(-1);
-    IconsPage->SetProgramName(name);
-    FinishPage->SetProgramName(name);
+    IconsPage->SetProgramName(program_.Name);
+    FinishPage->SetProgramName(program_.Name);
 }
 
 std::string TMainForm::GetCommonPath() const
@@ -260,6 +258,28 @@ void TMainForm::NotebookPageChanged()
     ForwardButton->setEnabled(states.ForwardShown);
     if (states.CancelCaption)
         CancelButton->setText(QString::fromUtf8(states.CancelCaption));
+    (states.CancelIsDefault ? CancelButton : ForwardButton)->setDefault(true);
+    // A screen reader tells the new page by the window's description.
+    setAccessibleDescription(static_cast<TPageBase*>(Notebook->currentWidget())->Heading());
+    FocusFirstField();
+}
+
+void TMainForm::FocusFirstField()
+{
+    QWidget* page = Notebook->currentWidget();
+    for (QWidget* next = page->nextInFocusChain(); next != page && page->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        const bool button = qobject_cast<QPushButton*>(next) != nullptr;
+        if (!button && next->isVisibleTo(page) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TMainForm::reject()
+{
+    close();
 }
 
 void TMainForm::ForwardButtonClick()
@@ -317,7 +337,7 @@ void TMainForm::Prepare(TWizardPage page)
 
 void TMainForm::SetupTypeComboCloseUp()
 {
-    TypePage->AboutSetupTypeLabel->SetCaption(Text(SetupTypeDescription(GetSetupType(), program_.Name)));
+    TypePage->AboutSetupTypeLabel->SetCaption(SetupTypeDescription(GetSetupType(), program_.Name));
 }
 
 bool TMainForm::ValidateTypePage()
@@ -507,9 +527,9 @@ void TMainForm::UndoSetupButtonClick()
 {
     FailPage->UndoSetupButton->setVisible(false);
     {
-        const TWaitFormScope wait(QString::fromUtf8(kRollbackRunning));
+        const TWaitFormScope wait(kRollbackRunning);
         RollBackExtraction(archive_, [](const std::string& entryName) {
-            SetWaitText(QString::fromUtf8(kRestoringEntry) + Text(entryName));
+            SetWaitText(TMarkup(kRestoringEntry) + TMarkup::Literal(entryName));
             QCoreApplication::processEvents();
         });
     }

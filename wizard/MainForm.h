@@ -5,7 +5,7 @@
 #include "install/InstallPlan.h"
 #include "wizard/BoxQuestions.h"
 
-#include <QWidget>
+#include <QDialog>
 #include <string>
 
 class QPushButton;
@@ -29,9 +29,16 @@ class TFinishPage;
 
 // The setup wizard: one fixed-size window with ten pages and three buttons.
 // It shows state and forwards events; the rules it follows live in
-// wizard/core and the work of the run in install/. The configuration and
+// choices/ and the work of the run in install/. The configuration and
 // the archive must outlive the form. User-interface thread only.
-class TMainForm : public QWidget {
+//
+// It is a dialog, as screen readers and the keyboard know one: Enter in a
+// field, a closed combo box or a check box presses the page's default button
+// ("Далее >>", or "Выйти"/"Готово" on the final pages; nothing during the
+// run), a focused button takes Enter itself, and Escape does what the
+// window's close button does on that page. A new page puts the focus on its
+// first control that takes text or a choice.
+class TMainForm : public QDialog {
     Q_OBJECT
 public:
     TMainForm(const TSetupIniFile& ini, TSetupDat& archive, std::string readMeFile, QWidget* parent = nullptr);
@@ -67,6 +74,9 @@ public:
     TFinishPage* FinishPage = nullptr;
     TFolderDialog* FolderDialog = nullptr;
 
+    // Escape: the close rules of the page decide.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -94,6 +104,7 @@ private:
     void BackwardButtonClick();
     void CancelButtonClick();
     void NotebookPageChanged();
+    void FocusFirstField();
     void SetupTypeComboCloseUp();
     void SpeedButton1Click();
     void SpeedButton2Click();

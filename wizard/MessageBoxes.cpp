@@ -26,6 +26,9 @@ QMessageBox::StandardButton Run(TBoxKind kind, const QString& text, QMessageBox:
     QString lines = text;
     lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), lines, buttons, parent);
+    // Messages name folders, files and programs from outside: a "<b>" in a
+    // path must not turn the box's text bold.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     // A box must never hide behind the wait notice.
     SuspendWaitForm();

@@ -1,5 +1,7 @@
 #include "wizard/WizardLook.h"
 
+#include "ui/Accessibility.h"
+#include "ui/ButtonLook.h"
 #include "ui/Fonts.h"
 #include "ui/SetupPalette.h"
 #include "ui/Translations.h"
@@ -10,6 +12,8 @@ void ApplyWizardLook()
 {
     InitFonts();
     ApplySetupPalette();
+    ApplyButtonLook();
+    InstallKitAccessibility();
     // Without the translation file the boxes keep English buttons, which is
     // no reason to refuse to install.
     InstallRussianTranslations();

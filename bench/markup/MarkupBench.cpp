@@ -1,6 +1,8 @@
 // Times the markup text renderer on a typical wizard paragraph: measuring
 // only (DT_CALCRECT) and laying out plus drawing into an image, as every
-// paint of a label does. Prints the time per call.
+// paint of a label does; then the same paragraph as a label holds a message,
+// a template with a path from outside as a literal piece. Prints the time
+// per call.
 //
 // usage: bench-markup [ITERATIONS]   (run with QT_QPA_PLATFORM=offscreen)
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace norva;
 
@@ -63,6 +66,17 @@ int main(int argc, char** argv)
     Time("layout and draw", iterations, [&] {
         TRect rect{10, 10, 410, 190};
         DrawMarkupTextEx(canvas, text, rect, nullptr, flags);
+    });
+
+    // The paragraph's "в выбранную папку" becomes a folder from outside.
+    const std::string paragraph = kParagraph;
+    const std::string folder = "в выбранную папку";
+    const std::size_t at = paragraph.find(folder);
+    const TMarkup message = TMarkup(paragraph.substr(0, at)) + TMarkup::Literal("в /srv/<b>norva</b>/zet") +
+                            TMarkup(paragraph.substr(at + folder.size()));
+    Time("pieces: layout and draw", iterations, [&] {
+        TRect rect{10, 10, 410, 190};
+        DrawMarkupTextEx(canvas, message, rect, nullptr, flags);
     });
     return 0;
 }

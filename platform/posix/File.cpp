@@ -54,7 +54,8 @@ bool SetTimes(int fd, uint32_t dosDateTime)
 
 // Exclusive openers keep each other out, like an unshared handle does. A file
 // system that keeps no such locks (a read-only network share may not) still
-// lets the reader in: nobody can change the file there anyway.
+// lets the reader in: nobody can change the file there anyway. False only
+// while another opener holds the lock.
 bool LockExclusively(int fd)
 {
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
@@ -62,8 +63,15 @@ bool LockExclusively(int fd)
 
 } // namespace
 
-File File::Open(const std::string& path, OpenMode mode)
+File File::Open(const std::string& path, OpenMode mode, OpenFailure* failure)
 {
+    auto fail = [failure](OpenFailure why) {
+        if (failure)
+            *failure = why;
+        return File();
+    };
+    if (failure)
+        *failure = OpenFailure::None;
     int flags = O_CLOEXEC;
     switch (mode) {
     // Without O_NONBLOCK a FIFO would wait for a writer forever.
@@ -76,15 +84,15 @@ File File::Open(const std::string& path, OpenMode mode)
     }
     const int fd = Retrying([&] { return ::open(path.c_str(), flags, 0666); });
     if (fd < 0)
-        return File();
+        return fail(OpenFailure::Unavailable);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return File();
+        return fail(OpenFailure::Unavailable);
     }
     if (mode == OpenMode::ReadExclusive && !LockExclusively(fd)) {
         ::close(fd);
-        return File();
+        return fail(OpenFailure::HeldByAnother);
     }
     return File(fd);
 }

@@ -1,4 +1,6 @@
+#include "app/DisplayGuard.h"
 #include "config/SetupPackage.h"
+#include "tests/app/NoDisplay.h"
 #include "tests/app/RunProgram.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/Noise.h"
@@ -25,16 +27,6 @@ protected:
         MakePackage();
         archive_.reset();  // the program opens the pack itself, exclusively
         fs::copy_file(NORVA_SETUP_EXE, setup_);
-        for (const char* name : kDisplayVariables) {
-            if (const char* value = std::getenv(name))
-                saved_.emplace_back(name, value);
-            ::unsetenv(name);
-        }
-    }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_)
-            ::setenv(name, value.c_str(), 1);
     }
 
     // Runs setup -s with an answer file of these lines; the error output is
@@ -47,9 +39,8 @@ protected:
         return exitCode;
     }
 
-    static constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    const test::NoDisplay noDisplay_;
     const std::string setup_ = dir_ / "package/setup";
-    std::vector<std::pair<const char*, std::string>> saved_;
     std::string errors_;
 };
 
@@ -124,6 +115,63 @@ TEST_F(UnattendedProcessTest, ADamagedPackNamesTheEntry)
                   "\r\nProgramFolder=Зет\r\nRollback=0\r\n"),
               1);
     EXPECT_NE(errors_.find("Ошибка: user\\Bin\\big.bin: lzma: "), std::string::npos) << errors_;
+}
+
+// The package held by another setup (here the test's own open archive, as a
+// wizard holds it) is no damaged package: -s and -e say that another setup
+// runs from it and leave the target alone.
+TEST_F(UnattendedProcessTest, APackageInUseIsToldApartFromOneThatCannotBeRead)
+{
+    archive_ = std::make_unique<TSetupDat>(dir_ / "package/_setup.dat");
+    const std::string inUse = std::string(kPackageInUse) + "\n";
+    EXPECT_EQ(Run("Type=2\r\nCommonPath=" + CommonPath() + "\r\n"), 1);
+    EXPECT_EQ(errors_, "Ошибка: " + inUse);
+    EXPECT_FALSE(fs::exists(CommonPath()));
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "out"}, {}, std::chrono::minutes(1), dir_ / "errors.txt"), 1);
+    EXPECT_EQ(TempDir::Read(dir_ / "errors.txt"), "Ошибка: " + inUse);
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
+
+    archive_.reset();
+    EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "out"}, {}, std::chrono::minutes(1), dir_ / "errors.txt"), 0);
+    EXPECT_EQ(TempDir::Read(dir_ / "errors.txt"), "");
+    // A pack that cannot be read at all is told as such.
+    fs::permissions(dir_ / "package/_setup.dat", fs::perms::none);
+    if (::access((dir_ / "package/_setup.dat").c_str(), R_OK) != 0) {
+        EXPECT_EQ(RunProgram(setup_, {"-e", dir_ / "out2"}, {}, std::chrono::minutes(1), dir_ / "errors.txt"), 1);
+        EXPECT_EQ(TempDir::Read(dir_ / "errors.txt"), "Ошибка: Не могу открыть файл " + (dir_ / "package/_setup.dat") + "\n");
+        EXPECT_EQ(Run("Type=2\r\nCommonPath=" + CommonPath() + "\r\n"), 1);
+        EXPECT_EQ(errors_, "Ошибка: Не могу открыть файл " + (dir_ / "package/_setup.dat") + "\n");
+    }
+}
+
+// Every mode that needs a window says so at once without a display, and
+// which modes do not; it tests and unpacks nothing. (-e and -s run without
+// one: see above.)
+TEST_F(UnattendedProcessTest, ModesThatNeedAWindowSayItWithoutADisplay)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* display;  // DISPLAY for the run; null: unset
+    } cases[] = {
+        {"the wizard", {}, nullptr},
+        {"-t", {"-t"}, nullptr},
+        {"-?", {"-?"}, nullptr},
+        {"-x", {"-x", dir_ / "unpacked"}, nullptr},
+        {"an unknown option", {"/u"}, nullptr},
+        {"a display nobody serves", {"-x", dir_ / "unpacked"}, ":987"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.display)
+            ::setenv("DISPLAY", c.display, 1);
+        EXPECT_EQ(RunProgram(setup_, c.arguments, {}, std::chrono::seconds(30), dir_ / "errors.txt"), 1);
+        ::unsetenv("DISPLAY");
+        const std::string errors = TempDir::Read(dir_ / "errors.txt");
+        EXPECT_NE(errors.find(kNoDisplay), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("platform plugin"), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(dir_ / "unpacked"));
+    }
 }
 
 // A FIFO under the configuration's name would wait for a writer forever and

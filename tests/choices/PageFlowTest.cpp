@@ -157,18 +157,19 @@ TEST(PageFlowTest, ButtonsAndClosingPerPage)
         bool back;
         bool forward;
         const char* cancel;  // null: the caption stays "Отмена"
+        bool cancelIsDefault;  // Enter presses Cancel rather than "Далее >>"
         TCloseRule close;
     } cases[] = {
-        {wpWelcome, false, true, nullptr, TCloseRule::AskFirst},
-        {wpReadMe, true, true, nullptr, TCloseRule::AskFirst},
-        {wpType, true, true, nullptr, TCloseRule::AskFirst},
-        {wpPaths, true, true, nullptr, TCloseRule::AskFirst},
-        {wpIcons, true, true, nullptr, TCloseRule::AskFirst},
-        {wpUser, true, true, nullptr, TCloseRule::AskFirst},
-        {wpReady, true, true, nullptr, TCloseRule::AskFirst},
-        {wpProgress, false, false, nullptr, TCloseRule::Refuse},
-        {wpFail, false, false, "Выйти", TCloseRule::Close},
-        {wpFinish, false, false, "Готово", TCloseRule::CloseAndLaunch},
+        {wpWelcome, false, true, nullptr, false, TCloseRule::AskFirst},
+        {wpReadMe, true, true, nullptr, false, TCloseRule::AskFirst},
+        {wpType, true, true, nullptr, false, TCloseRule::AskFirst},
+        {wpPaths, true, true, nullptr, false, TCloseRule::AskFirst},
+        {wpIcons, true, true, nullptr, false, TCloseRule::AskFirst},
+        {wpUser, true, true, nullptr, false, TCloseRule::AskFirst},
+        {wpReady, true, true, nullptr, false, TCloseRule::AskFirst},
+        {wpProgress, false, false, nullptr, false, TCloseRule::Refuse},
+        {wpFail, false, false, "Выйти", true, TCloseRule::Close},
+        {wpFinish, false, false, "Готово", true, TCloseRule::CloseAndLaunch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -177,6 +178,7 @@ TEST(PageFlowTest, ButtonsAndClosingPerPage)
         EXPECT_EQ(states.ForwardShown, c.forward);
         EXPECT_EQ(std::string(states.CancelCaption != nullptr ? states.CancelCaption : "Отмена"),
                   c.cancel != nullptr ? c.cancel : "Отмена");
+        EXPECT_EQ(states.CancelIsDefault, c.cancelIsDefault);
         EXPECT_EQ(CloseRule(c.page), c.close);
     }
 }

@@ -50,7 +50,7 @@ void ExpectPanel(const TPathPanel& actual, const Panel& expected, const TPathPro
     if (!expected.shown)
         return;
     EXPECT_EQ(actual.Prompt, expected.prompt);
-    EXPECT_EQ(actual.Tip, expected.tip);
+    EXPECT_EQ(actual.Tip.Joined(), expected.tip);
     const std::string proposal = expected.proposal == "{common}" ? proposals.Common
                                  : expected.proposal == "{user}" ? proposals.User
                                                                  : expected.proposal;
@@ -100,8 +100,8 @@ TEST(PathsPageTest, AnEmptyPackageShowsZeroBytes)
 {
     const auto layout = PathsPageLayout(stFull, kName, {"/a/", "/b/"}, 0, 0);
     ASSERT_TRUE(layout.has_value());
-    EXPECT_EQ(layout->Common.Tip, Fill(k65296, {"0 байтов"}));
-    EXPECT_EQ(layout->User.Tip, Fill(k65301, {"0 байтов"}));
+    EXPECT_EQ(layout->Common.Tip.Joined(), Fill(k65296, {"0 байтов"}));
+    EXPECT_EQ(layout->User.Tip.Joined(), Fill(k65301, {"0 байтов"}));
 }
 
 TEST(PathsPageTest, NoTypeLeavesThePageAsItWas)

@@ -53,19 +53,26 @@ public:
     int waitDepth = 0;
     bool boxWithoutWait = false;
 
-    void Tell(TBoxKind kind, const std::string& text) override
+    // Every text of those boxes as it came, pieces and all, in order.
+    std::vector<TMarkup> texts;
+
+    void Tell(TBoxKind kind, const TMarkup& text) override
     {
-        Shown(KindName(kind) + ": " + text);
+        texts.push_back(text);
+        Shown(KindName(kind) + ": " + text.Joined());
     }
-    bool Ask(TTopic topic, TBoxKind kind, const std::string& text) override
+    bool Ask(TTopic topic, TBoxKind kind, const TMarkup& text) override
     {
-        Shown("Ask " + TopicName(topic) + " " + KindName(kind) + ": " + text);
+        texts.push_back(text);
+        Shown("Ask " + TopicName(topic) + " " + KindName(kind) + ": " + text.Joined());
         return Answer(topic);
     }
-    bool ConfirmAction(TTopic topic, const std::string& statement, const std::string& question,
-                       const std::string& consent) override
+    bool ConfirmAction(TTopic topic, const TMarkup& statement, const TMarkup& question,
+                       const TMarkup& consent) override
     {
-        Shown("Confirm " + TopicName(topic) + ": " + statement + " | " + question + " | " + consent);
+        texts.insert(texts.end(), {statement, question, consent});
+        Shown("Confirm " + TopicName(topic) + ": " + statement.Joined() + " | " + question.Joined() + " | " +
+              consent.Joined());
         return Answer(topic);
     }
     void BeginWait(const std::string& text) override

@@ -28,12 +28,12 @@ TEST(SetupTypeTest, ListItemsMapToTypesAndBack)
 
 TEST(SetupTypeTest, ItemsCarryTheProgramNameAndKeepTheSeparator)
 {
-    const std::vector<std::string> items = SetupTypeItems("Зет");
+    const std::vector<TMarkup> items = SetupTypeItems("Зет");
     ASSERT_EQ(items.size(), 6u);
-    EXPECT_EQ(items[0], "Произвести полную установку «Зет»");
+    EXPECT_EQ(items[0], TMarkup("Произвести полную установку «") + TMarkup::Literal("Зет") + "»");
     EXPECT_EQ(items[kSetupTypeSeparatorItem], "-");
-    EXPECT_EQ(items[5], "Обновить пользовательский раздел «Зет»");
-    EXPECT_EQ(SetupTypeDescription(stNone, "Зет"),
+    EXPECT_EQ(items[5].Joined(), "Обновить пользовательский раздел «Зет»");
+    EXPECT_EQ(SetupTypeDescription(stNone, "Зет").Joined(),
               "Для получения разъяснений выберите один из доступных вариантов установки (либо обновления) "
               "программы «Зет»...");
     EXPECT_EQ(SetupTypeDescription(static_cast<TSetupType>(9), "Зет"), SetupTypeDescription(stNone, "Зет"));

@@ -453,7 +453,7 @@ TEST(LzmaProgressTest, NamesTheEntryForExtractAndTest)
     TLZMAFileInfo entry;
     entry.Name = "common\\Bin\\Зет.exe";
     std::vector<std::string> texts;
-    const TLzmaProgress sink([&](const std::string& text) { texts.push_back(text); });
+    const TLzmaProgress sink([&](const TMarkup& text) { texts.push_back(text.Joined()); });
     const TLZMAProgressEvent handler = sink.Handler();
     for (const TLZMAOperation operation : {loCompress, loExtract, loMove, loTest})
         handler(archive, operation, &entry, 5);

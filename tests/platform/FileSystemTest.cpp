@@ -223,15 +223,26 @@ TEST(FileSystem, ListsEntriesWithoutDotEntries)
     EXPECT_FALSE(ListDirectory(dir / "missing"));
 }
 
-TEST(File, ExclusiveOpenKeepsASecondOpenerOut)
+TEST(File, ExclusiveOpenKeepsASecondOpenerOutAndSaysSo)
 {
     TempDir dir;
     const auto path = dir.Write("pack", "data");
     File first = File::Open(path, OpenMode::ReadExclusive);
     ASSERT_TRUE(first.IsOpen());
-    EXPECT_FALSE(File::Open(path, OpenMode::ReadExclusive).IsOpen());
+    OpenFailure why = OpenFailure::None;
+    EXPECT_FALSE(File::Open(path, OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, OpenFailure::HeldByAnother);
+    // A plain reader is not kept out.
+    EXPECT_TRUE(File::Open(path, OpenMode::Read, &why).IsOpen());
+    EXPECT_EQ(why, OpenFailure::None);
     first.Close();
-    EXPECT_TRUE(File::Open(path, OpenMode::ReadExclusive).IsOpen());
+    EXPECT_TRUE(File::Open(path, OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, OpenFailure::None);
+    // A file that cannot be opened at all is no lock held.
+    EXPECT_FALSE(File::Open(dir / "missing", OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, OpenFailure::Unavailable);
+    EXPECT_FALSE(File::Open(dir.Path(), OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, OpenFailure::Unavailable);
 }
 
 TEST(File, TruncateCutsAtThePosition)

@@ -1,5 +1,6 @@
 #include "ui/ConfirmForm.h"
 #include "ui/DrawLabels.h"
+#include "ui/Fonts.h"
 #include "ui/MultiLineCheckBox.h"
 
 #include <QApplication>
@@ -22,8 +23,8 @@ bool ConfirmWith(const std::function<void(TAssumeForm&)>& act)
             act(*form);
         }
     });
-    const bool result = ConfirmAction(QStringLiteral("В папке <b>уже есть файлы</b>."), QStringLiteral("Продолжить?"),
-                                      QStringLiteral("Я понимаю, что файлы будут заменены"));
+    const bool result =
+        ConfirmAction("В папке <b>уже есть файлы</b>.", "Продолжить?", "Я понимаю, что файлы будут заменены");
     if (!acted)
         qWarning("the confirmation form never opened");
     return result;
@@ -40,6 +41,9 @@ class ConfirmFormTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The fonts the program draws with, so that lines break where they do for a user.
+    void initTestCase() { InitFonts(); }
+
     void yesFollowsTheConsentBox()
     {
         TAssumeForm form;
@@ -62,6 +66,46 @@ private slots:
             QVERIFY(form.Button2()->isDefault());
             form.reject();
         });
+    }
+
+    // A long statement (a path of 300 characters) makes the form taller, so
+    // that its first and last lines stand between the frame lines instead of
+    // under them; what lies below moves down with it. A short one changes nothing.
+    void theStatementFitsBetweenItsFrameLines_data()
+    {
+        QTest::addColumn<int>("pathLength");
+        QTest::addColumn<QString>("grows");  // "no", "yes", or "as needed" (by the fonts)
+        QTest::newRow("short path") << 10 << "no";
+        QTest::newRow("300 characters") << 300 << "as needed";
+        QTest::newRow("900 characters") << 900 << "yes";
+    }
+
+    void theStatementFitsBetweenItsFrameLines()
+    {
+        QFETCH(int, pathLength);
+        QFETCH(QString, grows);
+        std::string path = "/srv";
+        while (int(path.size()) < pathLength)
+            path += "/бухгалтерия-" + std::to_string(path.size());
+        path = QString::fromStdString(path).left(pathLength).toStdString();
+        TAssumeForm form;
+        const int height = form.height();
+        const int questionTop = form.DrawLabel2()->y();
+        form.SetTexts(TMarkup::Format("Указанный для установки каталог (<color=clGrayText>«%s»</color>) не пустой - он "
+                                      "уже содержит файлы.\rУстановка в этот каталог файлов программы «%s» может "
+                                      "<color=clMaroon>привести к потере</color> имеющихся в нем "
+                                      "<color=clMaroon>данных</color>.",
+                                      {path, "Зет Бухгалтерия"}),
+                      "Продолжить?", TMarkup::Format("Да, «%s»", {"R&D"}));
+        QVERIFY(form.DrawLabel1()->CaptionHeight() <= form.DrawLabel1()->ClientRect().Height());
+        if (grows != u"as needed")
+            QCOMPARE(form.height() > height, grows == u"yes");
+        QCOMPARE(form.DrawLabel2()->y() - questionTop, form.height() - height);
+        QVERIFY(form.DrawLabel2()->y() > form.DrawLabel1()->geometry().bottom());
+        QCOMPARE(form.accessibleDescription().left(34), QStringLiteral("Указанный для установки каталог («"));
+        QVERIFY(form.accessibleDescription().contains(QString::fromStdString(path)));
+        // A name from outside is no mnemonic.
+        QCOMPARE(form.CheckBox1()->text(), QStringLiteral("Да, «R&&D»"));
     }
 
     void answers_data()

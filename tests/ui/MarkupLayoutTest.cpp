@@ -1,5 +1,6 @@
 #include "ui/MarkupLayout.h"
 #include "ui/MarkupTags.h"
+#include "ui/MarkupText.h"
 
 #include <QStringList>
 #include <QTest>
@@ -49,7 +50,32 @@ QList<int> WidthsOf(const TMarkupLayout& layout)
     return widths;
 }
 
+// The layout of a text with literal pieces, as the renderer reads it.
+TMarkupLayout LayoutPieces(const TMarkup& text, TRect rect, unsigned flags)
+{
+    std::vector<std::u32string> codes;
+    for (const TMarkup::TPiece& piece : text.Pieces())
+        codes.push_back(QString::fromStdString(piece.Text).toStdU32String());
+    std::vector<TTextRun> runs;
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        runs.push_back({codes[k], text.Pieces()[k].Literal});
+    TFixedMeasurer measurer;
+    return LayoutMarkup(runs, rect, nullptr, flags, TMarkupStart{clBlack, 0, bsClear, clWhite}, measurer);
+}
+
+// The drawn characters of every line with the font state each is drawn in.
+std::vector<TCharInfo> DrawnChars(const TMarkupLayout& layout)
+{
+    std::vector<TCharInfo> chars;
+    for (const TLineInfo& line : layout.Lines)
+        for (const TCharInfo& e : line.Chars)
+            if (e.Char != 0) chars.push_back(e);
+    return chars;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TColor)
 
 class MarkupLayoutTest : public QObject {
     Q_OBJECT
@@ -330,6 +356,78 @@ private slots:
         QVERIFY(layout.Lines.empty());
         QCOMPARE(layout.TotalHeight, 0);
         QCOMPARE(layout.Rect, (TRect{5, 6, 7, 8}));
+    }
+
+    // Outside text in the wizard's messages: a path, a user's name, a program
+    // name from the package or an entry name from a pack is drawn as the
+    // characters it is, in the state the template around it set, and the
+    // template's tags after it still work.
+    void literalPiecesAreDrawnAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<int>("argumentStyle");
+        QTest::addColumn<TColor>("argumentColor");
+        QTest::addColumn<TColor>("lastColor");  // of the text's last character
+
+        QTest::newRow("path with bold tags in the not-empty-folder statement")
+            << "каталог (<color=clGrayText>«%s»</color>) не пустой" << "/srv/<b>x</b>"
+            << "каталог («/srv/<b>x</b>») не пустой" << 0 << clGrayText << clBlack;
+        QTest::newRow("user name with a colour tag")
+            << "Пользователь <b>%s</b>." << "<color=clRed>Иван</color>" << "Пользователь <color=clRed>Иван</color>."
+            << int(fsBold) << clBlack << clBlack;
+        QTest::newRow("program name with bold tags")
+            << "«<color=clNavy>%s</color>» версии" << "<b>Зет</b>" << "«<b>Зет</b>» версии" << 0 << clNavy << clBlack;
+        QTest::newRow("program name with a colour tag")
+            << "Установка «%s» <color=clMaroon>проведена</color>" << "<color=clLime>Зет"
+            << "Установка «<color=clLime>Зет» проведена" << 0 << clBlack << clMaroon;
+        QTest::newRow("an entity stays as it is")
+            << "Извлекаю %s" << "&lt;b&gt;.txt" << "Извлекаю &lt;b&gt;.txt" << 0 << clBlack << clBlack;
+        QTest::newRow("a closing tag in it does not end the template's state")
+            << "<u>%s</u>!" << "a</u>b" << "a</u>b!" << int(fsUnderline) << clBlack << clBlack;
+        QTest::newRow("a tag cut between template and argument is no tag")
+            << "<colo%s" << "r=clRed>x" << "<color=clRed>x" << 0 << clBlack << clBlack;
+    }
+
+    void literalPiecesAreDrawnAsTheyAre()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, argument);
+        QFETCH(QString, drawn);
+        QFETCH(int, argumentStyle);
+        QFETCH(TColor, argumentColor);
+        QFETCH(TColor, lastColor);
+        const TMarkup text = TMarkup::Format(format.toStdString(), {argument.toStdString()});
+        const std::vector<TCharInfo> chars = DrawnChars(LayoutPieces(text, {0, 0, 10000, 100}, DT_WORDBREAK));
+        QString laidOut;
+        for (const TCharInfo& e : chars) laidOut += QString::fromUcs4(&e.Char, 1);
+        QCOMPARE(laidOut, drawn);
+        const qsizetype at = drawn.indexOf(argument);
+        QVERIFY(at >= 0);
+        for (qsizetype k = at; k < at + argument.size(); ++k) {
+            QCOMPARE(int(chars[std::size_t(k)].FontStyle), argumentStyle);
+            QCOMPARE(chars[std::size_t(k)].FontColor, argumentColor);
+        }
+        QCOMPARE(chars.back().FontColor, lastColor);
+        // A reader of the screen hears what is drawn.
+        QCOMPARE(MarkupPlainText(text), drawn);
+    }
+
+    void stateSetAtTheEndOfAPieceMarksTheNextPiecesFirstCharacter()
+    {
+        const TMarkup text = TMarkup("a<b>") + TMarkup::Literal("c") + "\r<i>" + TMarkup::Literal("d");
+        const TMarkupLayout layout = LayoutPieces(text, {0, 0, 1000, 100}, DT_WORDBREAK);
+        QCOMPARE(LinesOf(layout), (QStringList{"ac", "d"}));
+        QVERIFY(!layout.Lines[0].Chars[0].FontChanged);
+        QVERIFY(layout.Lines[0].Chars[1].FontChanged);
+        QCOMPARE(int(layout.Lines[0].Chars[1].FontStyle), int(fsBold));
+        QVERIFY(layout.Lines[1].Chars[0].FontChanged);
+        QCOMPARE(int(layout.Lines[1].Chars[0].FontStyle), int(fsBold | fsItalic));
+        // A CR that ends one piece and an LF that starts the next are one break.
+        QCOMPARE(LinesOf(LayoutPieces(TMarkup("a\r") + TMarkup::Literal("\nb"), {0, 0, 1000, 100}, DT_WORDBREAK)),
+                 (QStringList{"a", "b"}));
+        QCOMPARE(MarkupPlainText(TMarkup("a\r") + TMarkup::Literal("\nb\rc")), QStringLiteral("a\nb\nc"));
     }
 
     void plainTextIgnoresTags()

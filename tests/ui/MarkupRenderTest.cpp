@@ -199,7 +199,7 @@ private slots:
         canvas.SetBrushStyle(bsSolid);
         canvas.SetBrushColor(clYellow);
         TRect rect{0, 0, 50, 20};
-        DrawMarkupTextEx(canvas, "<b><u><color=clRed><highlight>x\r\ny", rect, nullptr, DT_WORDBREAK);
+        DrawMarkupTextEx(canvas, QStringLiteral("<b><u><color=clRed><highlight>x\r\ny"), rect, nullptr, DT_WORDBREAK);
         QCOMPARE(canvas.FontColor(), clBlue);
         QCOMPARE(canvas.FontStyle(), TFontStyles(fsItalic));
         QCOMPARE(canvas.BrushStyle(), bsSolid);

@@ -19,17 +19,17 @@ private slots:
 
     void nestedShowsShareOneForm()
     {
-        TNorvaWaitSmallForm* first = ShowWaitForm(QStringLiteral("Подождите..."));
+        TNorvaWaitSmallForm* first = ShowWaitForm("Подождите...");
         QVERIFY(first);
         QVERIFY(first->isVisible());
-        QCOMPARE(ShowWaitForm(QStringLiteral("Проверка <b>архива</b>")), first);
-        QCOMPARE(first->Text(), QStringLiteral("Проверка <b>архива</b>"));
-        QCOMPARE(first->InfoLabel()->Caption(), first->Text());
+        QCOMPARE(ShowWaitForm("Проверка <b>архива</b>"), first);
+        QCOMPARE(first->Text(), TMarkup("Проверка <b>архива</b>"));
+        QCOMPARE(first->InfoLabel()->CaptionMarkup(), first->Text());
 
         HideWaitForm();
         QCOMPARE(CurrentWaitForm(), first);
         QVERIFY(first->isVisible());
-        QCOMPARE(first->Text(), QStringLiteral("Проверка <b>архива</b>"));
+        QCOMPARE(first->Text(), TMarkup("Проверка <b>архива</b>"));
 
         QPointer<TNorvaWaitSmallForm> watched(first);
         HideWaitForm();
@@ -40,12 +40,12 @@ private slots:
     void routinesWithoutFormDoNothing()
     {
         HideWaitForm();
-        SetWaitText(QStringLiteral("x"));
+        SetWaitText("x");
         SuspendWaitForm();
         ResumeWaitForm();
         QCOMPARE(CurrentWaitForm(), nullptr);
         // An unmatched hide must not eat a later show.
-        ShowWaitForm(QStringLiteral("a"));
+        ShowWaitForm("a");
         QVERIFY(CurrentWaitForm());
         HideWaitForm();
         QCOMPARE(CurrentWaitForm(), nullptr);
@@ -53,13 +53,13 @@ private slots:
 
     void suspensionNests()
     {
-        TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("a"));
+        TNorvaWaitSmallForm* form = ShowWaitForm("a");
         SuspendWaitForm();
         SuspendWaitForm();
         QVERIFY(!form->isVisible());
 
-        SetWaitText(QStringLiteral("Распаковка файла"));
-        QCOMPARE(form->Text(), QStringLiteral("Распаковка файла"));
+        SetWaitText("Распаковка файла");
+        QCOMPARE(form->Text(), TMarkup("Распаковка файла"));
         QVERIFY(!form->isVisible());
 
         ResumeWaitForm();
@@ -75,7 +75,7 @@ private slots:
 
         // A nested show while suspended replaces the text but keeps the form hidden.
         SuspendWaitForm();
-        ShowWaitForm(QStringLiteral("b"));
+        ShowWaitForm("b");
         QVERIFY(!form->isVisible());
         HideWaitForm();
         ResumeWaitForm();
@@ -84,11 +84,11 @@ private slots:
 
     void suspensionEndsWithTheForm()
     {
-        ShowWaitForm(QStringLiteral("a"));
+        ShowWaitForm("a");
         SuspendWaitForm();
         HideWaitForm();
         // The next form starts unsuspended: SetWaitText shows it.
-        TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("b"));
+        TNorvaWaitSmallForm* form = ShowWaitForm("b");
         SuspendWaitForm();
         ResumeWaitForm();
         QVERIFY(form->isVisible());
@@ -97,11 +97,11 @@ private slots:
     void aScopeRemovesItsFormOnEveryWayOut()
     {
         {
-            const TWaitFormScope outer(QStringLiteral("Снаружи"));
+            const TWaitFormScope outer("Снаружи");
             QVERIFY(CurrentWaitForm() && CurrentWaitForm()->isVisible());
             try {
-                const TWaitFormScope inner(QStringLiteral("Внутри"));
-                QCOMPARE(CurrentWaitForm()->Text(), QStringLiteral("Внутри"));
+                const TWaitFormScope inner("Внутри");
+                QCOMPARE(CurrentWaitForm()->Text(), TMarkup("Внутри"));
                 throw std::runtime_error("работа не удалась");
             } catch (const std::runtime_error&) {
             }
@@ -118,7 +118,7 @@ private slots:
         active.resize(300, 200);
         active.show();
         QApplication::setActiveWindow(&active);
-        TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("a"));
+        TNorvaWaitSmallForm* form = ShowWaitForm("a");
         const QRect screen = active.screen()->geometry();
         QCOMPARE(form->size(), QSize(250, 91));
         QCOMPARE(form->pos(), QPoint(screen.left() + (screen.width() - 250) / 2, screen.top() + (screen.height() - 91) / 2));

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ConsoleTest, MarkupBecomesOneLineOfPlainText)
 {
-    const std::pair<std::string, std::string> cases[] = {
+    const std::pair<TMarkup, std::string> cases[] = {
         {"Каталог (<color=clGrayText>«/a»</color>) не пустой.\rУстановка <u>может</u> <b>навредить</b>.",
          "Каталог («/a») не пустой. Установка может навредить."},
         {"<highlight>a</highlight> <highlight=clRed>b</highlight> <raised>c</raised><sunken>d</sunken> "
@@ -22,9 +22,15 @@ TEST(ConsoleTest, MarkupBecomesOneLineOfPlainText)
         // Only tags that markup knows are removed.
         {"/srv/<path>/x <color> <b <bold> a<b", "/srv/<path>/x <color> <b <bold> a<b"},
         {"имя\x1b[2Jконец\t!", "имя?[2Jконец?!"},
+        // Outside text keeps what looks like tags; the template around it does not.
+        {TMarkup::Format("Каталог (<color=clGrayText>«%s»</color>) <b>не пустой</b>.", {"/srv/<b>x</b>"}),
+         "Каталог («/srv/<b>x</b>») не пустой."},
+        {TMarkup::Format("Пользователь <u>%s</u>", {"<color=clRed>Иван</color>\r\nПетров"}),
+         "Пользователь <color=clRed>Иван</color> Петров"},
+        {TMarkup::Format("<colo%s", {"r=clRed>x</color>"}), "<color=clRed>x</color>"},
     };
     for (const auto& [markup, plain] : cases)
-        EXPECT_EQ(PlainText(markup), plain) << markup;
+        EXPECT_EQ(PlainText(markup), plain) << markup.Joined();
 }
 
 TEST(ConsoleTest, OffATerminalEveryPhaseIsOneLineAndNothingIsRewritten)

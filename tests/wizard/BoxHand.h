@@ -23,6 +23,8 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool confirmation = false;  // the confirmation form rather than a message box
     QString question;           // the confirmation form's question
+    TMarkup statement;          // the confirmation form's statement, pieces and all
+    Qt::TextFormat format = Qt::AutoText;  // how a message box reads its text
 };
 
 // Answers the wizard's modal boxes as they open: the planned answers in
@@ -56,7 +58,7 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen_.push_back({box->text(), box->icon(), false, {}});
+            seen_.push_back({box->text(), box->icon(), false, {}, {}, box->textFormat()});
             QAbstractButton* ok = box->button(QMessageBox::Ok);
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             QAbstractButton* no = box->button(QMessageBox::No);
@@ -65,7 +67,8 @@ private:
             else
                 (Next() == Yes ? yes : no)->click();
         } else if (auto* form = qobject_cast<TAssumeForm*>(modal)) {
-            seen_.push_back({form->DrawLabel1()->Caption(), QMessageBox::NoIcon, true, form->DrawLabel2()->Caption()});
+            seen_.push_back({form->DrawLabel1()->Caption(), QMessageBox::NoIcon, true, form->DrawLabel2()->Caption(),
+                             form->DrawLabel1()->CaptionMarkup()});
             if (Next() == Yes) {
                 form->CheckBox1()->setChecked(true);
                 form->Button1()->click();

@@ -5,6 +5,8 @@
 #include "ui/FolderBrowser.h"
 #include "ui/FramedPanel.h"
 #include "ui/DrawLabels.h"
+#include "ui/MarkupText.h"
+#include "ui/ProgressBar.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/MainForm.h"
 #include "wizard/WizardLook.h"
@@ -12,19 +14,24 @@
 #include "wizard/pages/FinishPage.h"
 #include "wizard/pages/IconsPage.h"
 #include "wizard/pages/PathsPage.h"
+#include "wizard/pages/ProgressPage.h"
+#include "wizard/pages/WelcomePage.h"
 #include "wizard/pages/ReadMePage.h"
 #include "wizard/pages/ReadyPage.h"
 #include "wizard/pages/TypePage.h"
 #include "wizard/pages/UserPage.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <functional>
 #include <memory>
 
 using namespace norva;
@@ -198,6 +205,280 @@ private slots:
                                               "Ярлыки на рабочем столе:\n   Да\nЯрлыки в быстром запуске:\n   Нет\n"
                                               "Имя нового пользователя:\n   Иван Петров")),
                  qPrintable(SummaryOf(*wizard.form)));
+    }
+
+    // A folder typed with tags in its name is named as it was typed: in the
+    // confirmation of a folder with files and in the refusal of one that
+    // cannot be made.
+    void typedFoldersAreShownAsTyped_data()
+    {
+        QTest::addColumn<bool>("filled");  // the folder holds a file; else a file stands in its way
+        QTest::newRow("a folder with files") << true;
+        QTest::newRow("a folder that cannot be made") << false;
+    }
+
+    void typedFoldersAreShownAsTyped()
+    {
+        QFETCH(bool, filled);
+        Wizard wizard;
+        const std::string base = wizard.machine.Path(filled ? "typed" : "blocked");
+        const std::string folder = base + "/<b>x</b>/";
+        if (filled)
+            test::WriteWhole((std::filesystem::create_directories(folder), folder + "data.txt"), "x");
+        else
+            test::WriteWhole(base, "a file where a folder should be");
+        while (wizard.form->CurrentPage() != wpPaths)
+            wizard.Forward();
+        wizard.form->PathsPage->CommonPathEdit->setText(QString::fromStdString(folder));
+        wizard.form->PathsPage->UserPathEdit->setText(QString::fromStdString(wizard.User()));
+        wizard.hand.Take();
+        wizard.hand.Plan({BoxHand::No});
+        wizard.Forward();
+        QCOMPARE(wizard.form->CurrentPage(), wpPaths);
+        const auto boxes = wizard.hand.Take();
+        QVERIFY(!boxes.empty());
+        const test::SeenBox& first = boxes.front();
+        if (filled) {
+            QVERIFY(first.confirmation);
+            QVERIFY(std::count(first.statement.Pieces().begin(), first.statement.Pieces().end(),
+                               TMarkup::TPiece{folder, true}) == 1);
+            QVERIFY2(MarkupPlainText(first.statement).startsWith(QStringLiteral("Указанный для установки каталог («") +
+                                                                 QString::fromStdString(folder) + QStringLiteral("»)")),
+                     qPrintable(MarkupPlainText(first.statement)));
+        } else {
+            QCOMPARE(first.text, QStringLiteral("Ошибка создания каталога «%1».").arg(QString::fromStdString(folder)));
+            QCOMPARE(first.format, Qt::PlainText);
+        }
+    }
+
+    // Enter from a field, a closed combo box or a check box presses the
+    // page's default button; Escape does what the close box does on the page.
+    void theKeyboardFollowsThePage()
+    {
+        Wizard wizard;
+        TMainForm& form = *wizard.form;
+        const struct Step {
+            const char* what;
+            std::function<QWidget*()> target;  // where the key goes
+            Qt::Key key;
+            TWizardPage page;                  // where the wizard is afterwards
+            std::function<QWidget*()> focused;  // the control that has the focus then
+            bool asked;                         // the close question was asked (and answered "Нет")
+        } steps[] = {
+            {"Enter on the Welcome page", [&] { return &form; }, Qt::Key_Return, wpReadMe,
+             [&] { return form.ReadMePage->ReadMeMemo; }, false},
+            {"Enter in the read-me", [&] { return form.ReadMePage->ReadMeMemo; }, Qt::Key_Enter, wpType,
+             [&] { return form.TypePage->SetupTypeCombo; }, false},
+            {"Escape asks first", [&] { return form.TypePage->SetupTypeCombo; }, Qt::Key_Escape, wpType,
+             [&] { return form.TypePage->SetupTypeCombo; }, true},
+            {"Enter in the closed combo box", [&] { return form.TypePage->SetupTypeCombo; }, Qt::Key_Return,
+             wpPaths, [&] { return form.PathsPage->CommonPathEdit; }, false},
+            {"Enter in a path field", [&] { return form.PathsPage->UserPathEdit; }, Qt::Key_Return, wpIcons,
+             [&] { return form.IconsPage->CreateProgramFolderCheckBox; }, false},
+            {"Enter on a check box leaves it as it was", [&] { return form.IconsPage->CreateDesktopShortcutsCheckBox; },
+             Qt::Key_Return, wpUser, [&] { return form.UserPage->UserNameEdit; }, false},
+            {"Enter in the name field", [&] { return form.UserPage->UserNameEdit; }, Qt::Key_Return, wpReady,
+             [&] { return form.ReadyPage->SummaryMemo; }, false},
+            {"Escape on the Ready page asks first", [&] { return form.ReadyPage->SummaryMemo; }, Qt::Key_Escape,
+             wpReady, [&] { return form.ReadyPage->SummaryMemo; }, true},
+        };
+        for (const Step& step : steps) {
+            if (form.CurrentPage() == wpPaths) {
+                form.PathsPage->CommonPathEdit->setText(QString::fromStdString(wizard.Common()));
+                form.PathsPage->UserPathEdit->setText(QString::fromStdString(wizard.User()));
+            }
+            if (step.key == Qt::Key_Escape)
+                wizard.hand.Plan({BoxHand::No});
+            wizard.hand.Take();
+            QTest::keyClick(step.target(), step.key);
+            QVERIFY2(form.CurrentPage() == step.page, step.what);
+            QVERIFY2(form.focusWidget() == step.focused(), step.what);
+            QVERIFY2(form.isVisible(), step.what);
+            const auto boxes = wizard.hand.Take();
+            QVERIFY2(boxes.size() == (step.asked ? 1u : 0u), step.what);
+            if (step.asked)
+                QCOMPARE(boxes[0].text, QStringLiteral("Прервать установку «Зет»?"));
+        }
+        QVERIFY(form.IconsPage->CreateProgramFolderCheckBox->isChecked());
+        QVERIFY(!form.IconsPage->CreateDesktopShortcutsCheckBox->isChecked());
+
+        // During the run neither key does anything; on the final pages both close.
+        form.Notebook->setCurrentIndex(wpProgress);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTest::keyClick(&form, Qt::Key_Return);
+        QVERIFY(form.isVisible());
+        QVERIFY(wizard.hand.Take().empty());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            form.show();
+            form.Notebook->setCurrentIndex(wpFail);
+            QCOMPARE(form.CancelButton->isDefault(), true);
+            QTest::keyClick(&form, key);
+            QVERIFY(!form.isVisible());
+            QVERIFY(wizard.hand.Take().empty());
+        }
+        // Escape on the Finish page closes as "Готово" does, keeping the launch asked for.
+        form.show();
+        form.Notebook->setCurrentIndex(wpFinish);
+        TMultiLineCheckBox& launch = *form.FinishPage->LaunchProgAfterCloseCheckBox;
+        launch.setEnabled(true);
+        launch.setChecked(true);
+        launch.setToolTip(QStringLiteral("/opt/Zet/Bin/ZetBuh"));
+        QTest::keyClick(&launch, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.LaunchRequest(), std::string("/opt/Zet/Bin/ZetBuh"));
+    }
+
+    // In the open list Enter chooses the highlighted item and stays on the page.
+    void enterInTheOpenListChoosesTheItem()
+    {
+        Wizard wizard;
+        wizard.Forward();
+        wizard.Forward();
+        TNorvaComboBox* combo = wizard.form->TypePage->SetupTypeCombo;
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_COMPARE(wizard.form->GetSetupType(), stCommon);
+        QCOMPARE(wizard.form->CurrentPage(), wpType);
+        QTRY_VERIFY(wizard.form->TypePage->AboutSetupTypeLabel->Caption().startsWith(
+            QStringLiteral("Программа установки скопирует")));
+    }
+
+    // A focused button takes Enter itself: "Обзор..." opens the folder dialog
+    // instead of going forward.
+    void enterOnAFocusedButtonPressesIt()
+    {
+        Wizard wizard;
+        while (wizard.form->CurrentPage() != wpPaths)
+            wizard.Forward();
+        bool opened = false;
+        QTimer hand;
+        hand.setInterval(5);
+        connect(&hand, &QTimer::timeout, this, [&] {
+            if (auto* browser = qobject_cast<TFolderBrowser*>(QApplication::activeModalWidget())) {
+                opened = true;
+                browser->reject();
+            }
+        });
+        hand.start();
+        wizard.form->PathsPage->SpeedButton1->setFocus();
+        QTest::keyClick(wizard.form->PathsPage->SpeedButton1, Qt::Key_Return);
+        QVERIFY(opened);
+        QCOMPARE(wizard.form->CurrentPage(), wpPaths);
+    }
+
+    // Pictures of the Paths page with the focus on a field, on "Обзор..." and
+    // on "Далее >>": the default button's dark frame follows Enter's target,
+    // the dotted focus rectangle the focus.
+    void focusFramesOnThePathsPage()
+    {
+        Wizard wizard;
+        while (wizard.form->CurrentPage() != wpPaths)
+            wizard.Forward();
+        wizard.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(wizard.form.get()));
+        const std::pair<QWidget*, QString> focuses[] = {
+            {wizard.form->PathsPage->CommonPathEdit, QStringLiteral("focus-field")},
+            {wizard.form->PathsPage->SpeedButton1, QStringLiteral("focus-browse")},
+            {wizard.form->ForwardButton, QStringLiteral("focus-forward")},
+        };
+        QList<QImage> pictures;
+        for (const auto& [widget, name] : focuses) {
+            widget->setFocus(Qt::TabFocusReason);
+            QVERIFY(widget->hasFocus());
+            // Enter presses the focused button, else "Далее >>".
+            const bool button = qobject_cast<QPushButton*>(widget) != nullptr;
+            QCOMPARE(wizard.form->PathsPage->SpeedButton1->isDefault(), widget == wizard.form->PathsPage->SpeedButton1);
+            QCOMPARE(wizard.form->ForwardButton->isDefault(), !button || widget == wizard.form->ForwardButton);
+            Shoot(*wizard.form, name);
+            pictures << wizard.form->grab().toImage();
+        }
+        QVERIFY(pictures[0] != pictures[1] && pictures[1] != pictures[2] && pictures[0] != pictures[2]);
+    }
+
+    // What a screen reader learns of the wizard's own controls: the window
+    // is a dialog that tells each page, fields are named by their labels, the
+    // two browse buttons say which directory each chooses, the Fail page's
+    // memo and rollback button say what they hold and do.
+    void theWizardsControlsAreNamedForAScreenReader()
+    {
+        Wizard wizard;
+        TMainForm& form = *wizard.form;
+        auto iface = [](QObject* object) { return QAccessible::queryAccessibleInterface(object); };
+        QCOMPARE(iface(&form)->role(), QAccessible::Dialog);
+        QCOMPARE(iface(&form)->text(QAccessible::Name), form.windowTitle());
+        QCOMPARE(iface(&form)->text(QAccessible::Description), QStringLiteral("Вас приветствует программа установки"));
+        while (form.CurrentPage() != wpPaths)
+            wizard.Forward();
+        QCOMPARE(iface(&form)->text(QAccessible::Description),
+                 QStringLiteral("Пути установки\n...укажите, в каких каталогах должны быть установлены основные "
+                                "компоненты..."));
+        const QString common = QStringLiteral("Общий раздел «Зет» следует установить в каталог:");
+        const QString user = QStringLiteral("Пользовательский раздел следует установить в каталог:");
+        const struct {
+            QObject* object;
+            QString name;
+            QString description;
+        } controls[] = {
+            {form.PathsPage->CommonPathEdit, common, {}},
+            {form.PathsPage->UserPathEdit, user, {}},
+            {form.PathsPage->SpeedButton1, QStringLiteral("Обзор..."), common},
+            {form.PathsPage->SpeedButton2, QStringLiteral("Обзор..."), user},
+            {form.TypePage->SetupTypeCombo, QStringLiteral("Произвести полную установку «Зет»"), {}},
+            {form.IconsPage->ProgramFolderNameEdit, QStringLiteral("Как назвать папку в меню «Программы»?"), {}},
+            {form.UserPage->UserNameEdit, QStringLiteral("Ваши фамилия и имя:"), {}},
+            {form.ReadMePage->ReadMeMemo, QStringLiteral("Информация к установке"), {}},
+            {form.ReadyPage->SummaryMemo, QStringLiteral("Параметры установки:"), {}},
+            {form.ProgressPage->OverallProgress, QStringLiteral("Извлечение файлов:"), {}},
+            {form.FailPage->ErrorMemo, QStringLiteral("В процессе установки произошла ошибка:"), {}},
+            {form.FailPage->UndoSetupButton, QStringLiteral("Выполнить откат установки"),
+             QStringLiteral("По нажатию кнопки: Выполнить откат установки программа сделает следующее: \n- удалит "
+                            "все новые файлы и каталоги, которые неудачная установка поместила на Ваш компьютер,\n- "
+                            "восстановит старые копии перезаписанных ею файлов.")},
+        };
+        for (const auto& control : controls) {
+            QCOMPARE(iface(control.object)->text(QAccessible::Name), control.name);
+            QCOMPARE(iface(control.object)->text(QAccessible::Description), control.description);
+        }
+    }
+
+    // A program name from the package with tags and an ampersand is shown as
+    // it is written wherever the wizard names the program.
+    void theProgramsNameIsShownAsItIsWritten()
+    {
+        const QString name = QStringLiteral("<b>Зет</b> & <color=clRed>Ко</color>");
+        Wizard wizard;
+        std::string ini = test::kWizardProductIni;
+        ini.replace(ini.find("ProgramName=Зет\n"), std::string("ProgramName=Зет\n").size(),
+                    "ProgramName=" + name.toStdString() + "\n");
+        wizard.machine.WriteIni(ini);
+        wizard.form.reset();
+        wizard.ini = std::make_unique<TSetupIniFile>(wizard.machine.Path("package/_setup.ini"));
+        wizard.form = std::make_unique<TMainForm>(*wizard.ini, *wizard.archive, wizard.machine.ReadMeFile());
+        wizard.form->show();
+        TMainForm& form = *wizard.form;
+        const QString spoken[] = {
+            form.WelcomePage->ProgramTitleLabel->SpokenText(),
+            form.WelcomePage->WelcomeLabel->SpokenText(),
+            form.TypePage->SetupTypeCombo->ItemPlainText(0),
+            form.FinishPage->SuccessFinishedLabel->SpokenText(),
+        };
+        QCOMPARE(spoken[0], QStringLiteral("«%1» версии 7.20").arg(name));
+        QCOMPARE(spoken[1], QStringLiteral("Программа установит на Ваш компьютер «%1» версии 7.20").arg(name));
+        QCOMPARE(spoken[2], QStringLiteral("Произвести полную установку «%1»").arg(name));
+        QCOMPARE(spoken[3], QStringLiteral("Установка на Вашем компьютере программы «%1» успешно проведена.").arg(name));
+        // A check box shows an ampersand of the name instead of taking it for a mnemonic.
+        QCOMPARE(form.IconsPage->CreateDesktopShortcutsCheckBox->text(),
+                 QStringLiteral("Создать ярлычок для запуска «<b>Зет</b> && <color=clRed>Ко</color>» на рабочем столе"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(form.IconsPage->CreateDesktopShortcutsCheckBox)
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Создать ярлычок для запуска «%1» на рабочем столе").arg(name));
+        while (form.CurrentPage() != wpPaths)
+            wizard.Forward();
+        QCOMPARE(form.PathsPage->PromptCommonPathLabel->textFormat(), Qt::PlainText);
+        QCOMPARE(form.PathsPage->PromptCommonPathLabel->text(),
+                 QStringLiteral("Общий раздел «%1» следует установить в каталог:").arg(name));
     }
 
     void closingFollowsThePage()

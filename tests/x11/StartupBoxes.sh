@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real setup program's start-up boxes in a real X server (run it under
 # xvfb-run): "-t" tells its result in a box and then shows the wizard; a
-# damaged package is shown in the error box and ends with exit code 1.
+# second setup from the package while that wizard holds it, and a damaged
+# package, are each shown in a box and end with exit code 1.
 #
 #   xvfb-run -a -s "-noreset" tests/x11/StartupBoxes.sh <build dir>
 set -euo pipefail
@@ -44,16 +45,25 @@ box=$(window_where "!=") || fail "-t showed no box"
 window_where "=" 5 >/dev/null && fail "the wizard showed before the -t box was closed"
 answer "$box"
 window_where "=" >/dev/null || fail "no wizard after the -t box"
+
+# A setup that cannot open the package shows a box and, once it is
+# answered, ends with exit code 1.
+box_then_exit_code_1() {  # what
+  "$work/setup" >/dev/null 2>&1 &
+  local started=$! code=0
+  box=$(window_where "!=") || fail "no box for $1"
+  answer "$box"
+  wait "$started" || code=$?
+  [ "$code" = 1 ] || fail "$1 ended with exit code $code, not 1"
+}
+
+# A second setup from the package while this wizard holds it (its box says
+# so, unlike the damaged package's).
+box_then_exit_code_1 "a second setup while the first holds the package"
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
-# A package that is no pack: the error box, then exit code 1.
+# A package that is no pack: the error box.
 printf 'not a pack' >"$work/_setup.dat"
-"$work/setup" >/dev/null 2>&1 &
-pid=$!
-box=$(window_where "!=") || fail "no error box"
-answer "$box"
-code=0
-wait "$pid" || code=$?
-[ "$code" = 1 ] || fail "a damaged package ended with exit code $code, not 1"
-echo "start-up boxes: -t box then the wizard; a damaged package ends with exit code 1"
+box_then_exit_code_1 "a damaged package"
+echo "start-up boxes: -t box then the wizard; a package in use and a damaged package end with exit code 1"

@@ -10,54 +10,28 @@ set -euo pipefail
 
 build=$(cd "${1:?build directory}" && pwd)
 shots=$build/gallery/wizard-x11
-work=$(mktemp -d "${TMPDIR:-/tmp}/norva-x11-XXXXXX")
-setup_pid=
-cleanup() {
-  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
-  pkill -f "$work/" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "wizard walk: $*" >&2; exit 1; }
-
-[ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
-rm -rf "$shots"
-mkdir -p "$shots" "$work/package" "$work/home/Desktop" "$work/store" "$work/runtime"
-cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$build/demo/_setup.txt" "$work/package/"
-
-# A machine of the walk's own: home, menus, desktop, machine store, registry runtime.
-export HOME=$work/home
-unset XDG_DATA_HOME XDG_CONFIG_HOME QT_QPA_PLATFORM
-export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_SHM_PREFIX=norva-x11-$$-
-common=$work/installed/common
-user=$work/installed/user
-
-"$work/package/setup" >"$work/setup.log" 2>&1 &
-setup_pid=$!
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Установка: Зет Бухгалтерия$" | head -n 1) ||
-  fail "the wizard window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+walk="wizard walk"
+. "$(dirname "$0")/WalkMachine.sh"
 
 # Positions inside the window's client area, as the form lays itself out.
 forward=(353 333)
 finish=(441 333)
 
+# "mousemove --sync" to where the pointer already is waits for a move that
+# never comes (about 15 s), so a second click on one spot does not move.
+pointer=
 click() {
-  xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+  if [ "$pointer" != "$1,$2" ]; then
+    xdotool mousemove --sync $((X + $1)) $((Y + $2))
+    pointer="$1,$2"
+  fi
+  xdotool click 1
   sleep 0.4
 }
 type_into() {  # x y text: replaces the field's text
   click "$1" "$2"
   xdotool key --clearmodifiers ctrl+a
-  # Letters missing from the keymap are mapped one at a time, and the
-  # program must see each mapping before the next key comes.
-  xdotool type --delay 120 "$3"
-  sleep 0.2
-}
-shot() {
-  sleep 0.3
-  scrot --overwrite --autoselect "$X,$Y,$WIDTH,$HEIGHT" "$shots/$1.png"
+  type_text "$3" 120
 }
 
 shot 0-welcome
@@ -84,24 +58,13 @@ shot 6-ready
 # page is pictured by the offscreen run test (run-7-progress.png) instead.
 click "${forward[@]}"
 
-# The remembered paths are the run's last step.
-for _ in $(seq 1 150); do
-  [ -f "$NORVA_MACHINE_STORE/software+norvasoft+zetbuh.key" ] && break
-  kill -0 "$setup_pid" 2>/dev/null || fail "setup ended during the run: $(cat "$work/setup.log")"
-  sleep 0.2
-done
-[ -f "$NORVA_MACHINE_STORE/software+norvasoft+zetbuh.key" ] || fail "the run did not finish"
+wait_for_the_run
 shot 9-finish
 
 click "${finish[@]}"
-wait "$setup_pid" || fail "setup ended with exit code $?"
-setup_pid=
-
-product=$(timeout 20 xdotool search --sync --onlyvisible --name "^Зет Бухгалтерия 5.2$" | head -n 1) ||
-  fail "the product did not start after Готово"
+expect_the_product
 eval "$(xdotool getwindowgeometry --shell "$product")"
 shot 10-product
-xdotool windowclose "$product" 2>/dev/null || true
 
 # What a full installation leaves behind.
 menu="$HOME/.local/share/applications/NorvaSoft Зет Бухгалтерия"

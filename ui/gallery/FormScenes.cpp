@@ -23,10 +23,10 @@ namespace {
 
 void ShootWaitForm(TShots& shots)
 {
-    TNorvaWaitSmallForm* form = ShowWaitForm(QStringLiteral("Подождите, идет подготовка мастера установки"));
+    TNorvaWaitSmallForm* form = ShowWaitForm("Подождите, идет подготовка мастера установки");
     shots.Save(*form, QStringLiteral("wait"));
-    SetWaitText(QStringLiteral("Подождите, идет подготовка мастера установки <color=clNavy>«%1»</color>...")
-                    .arg(ProgramName()));
+    SetWaitText(TMarkup::Format("Подождите, идет подготовка мастера установки <color=clNavy>«%s»</color>...",
+                                {ProgramName().toStdString()}));
     shots.Save(*form, QStringLiteral("wait-program"));
     HideWaitForm();
 }
@@ -44,6 +44,27 @@ void ShootConfirmForm(TShots& shots)
     shots.Save(form, QStringLiteral("confirm"));
     form.CheckBox1()->setChecked(true);
     shots.Save(form, QStringLiteral("confirm-ticked"));
+}
+
+// Folders named by paths of 300 and 900 characters, tags and all: the form
+// grows until every line of the statement stands between its frame lines.
+void ShootLongPathConfirmForms(TShots& shots)
+{
+    for (const int length : {300, 900}) {
+        QString path = QStringLiteral("/srv/<b>x</b>");
+        for (int part = 0; path.size() < length; ++part)
+            path += QStringLiteral("/каталог-%1").arg(part);
+        path = path.left(length - 1) + QLatin1Char('/');
+        TAssumeForm form;
+        form.SetTexts(TMarkup::Format("Указанный для установки каталог (<color=clGrayText>«%s»</color>) не пустой - "
+                                      "он уже содержит файлы.\rУстановка в этот каталог файлов программы «%s» может "
+                                      "<color=clMaroon>привести к потере</color> имеющихся в нем "
+                                      "<color=clMaroon>данных</color>.",
+                                      {path.toStdString(), ProgramName().toStdString()}),
+                      "Вы действительно хотите продолжить установку в указанный каталог?",
+                      "Да, следует провести установку в указанный каталог.");
+        shots.Save(form, QStringLiteral("confirm-path-%1").arg(length));
+    }
 }
 
 void ShootFolderDialog(TShots& shots)
@@ -100,6 +121,7 @@ void ShootForms(TShots& shots)
 {
     ShootWaitForm(shots);
     ShootConfirmForm(shots);
+    ShootLongPathConfirmForms(shots);
     ShootFolderDialog(shots);
     ShootMessageBoxes(shots);
 }

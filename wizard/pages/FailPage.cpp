@@ -5,6 +5,7 @@
 #include "wizard/pages/ReadyPage.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace norva {
@@ -16,8 +17,9 @@ TFailPage::TFailPage(QWidget* parent)
     Header()->Title()->SetFontColor(RGBColor(128, 64, 64));
     Header()->Subtitle()->SetFontColor(RGBColor(115, 95, 91));
     const int top = Top();
-    AddLabel(this, QStringLiteral("В процессе установки произошла ошибка:"), QRect(16, top + 8, 400, 16));
+    QLabel* prompt = AddLabel(this, QStringLiteral("В процессе установки произошла ошибка:"), QRect(16, top + 8, 400, 16));
     ErrorMemo = AddMemo(this, QRect(16, top + 26, kWidth - 32, 92), "ErrorMemo");
+    prompt->setBuddy(ErrorMemo);
 
     auto* panel = new TFramedPanel(this);
     panel->setGeometry(16, top + 126, kWidth - 32, kHeight - top - 134);
@@ -35,6 +37,8 @@ TFailPage::TFailPage(QWidget* parent)
         "По нажатию кнопки: <u>Выполнить откат установки</u> программа сделает следующее: \r- удалит все новые файлы и "
         "каталоги, которые неудачная установка поместила на Ваш компьютер,\r- восстановит старые копии перезаписанных "
         "ею файлов."));
+    // What the button does is the label's text beneath it.
+    UndoSetupButton->setAccessibleDescription(UndoSetupLabel->SpokenText());
 }
 
 } // namespace norva

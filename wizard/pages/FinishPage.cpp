@@ -1,6 +1,7 @@
 #include "wizard/pages/FinishPage.h"
 
 #include "ui/DrawLabels.h"
+#include "ui/MnemonicText.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/Separators.h"
 
@@ -26,11 +27,12 @@ TFinishPage::TFinishPage(QWidget* parent)
     LaunchProgAfterCloseCheckBox->setEnabled(false);
 }
 
-void TFinishPage::SetProgramName(const QString& name)
+void TFinishPage::SetProgramName(const std::string& name)
 {
     SuccessFinishedLabel->SetCaption(
-        QStringLiteral("Установка на Вашем компьютере программы «%1» успешно проведена.").arg(name));
-    LaunchProgAfterCloseCheckBox->setText(QStringLiteral("После нажатия кнопки «Готово» запустить «%1».").arg(name));
+        TMarkup::Format("Установка на Вашем компьютере программы «%s» успешно проведена.", {name}));
+    LaunchProgAfterCloseCheckBox->setText(
+        MnemonicFreeText(TMarkup::Format("После нажатия кнопки «Готово» запустить «%s».", {name})));
 }
 
 } // namespace norva

@@ -2,6 +2,8 @@
 
 #include "wizard/pages/PageBase.h"
 
+#include <string>
+
 namespace norva {
 
 class TMultiLineCheckBox;
@@ -12,7 +14,7 @@ class TFinishPage : public TPageBase {
 public:
     explicit TFinishPage(QWidget* parent);
 
-    void SetProgramName(const QString& name);
+    void SetProgramName(const std::string& name);
 
     TDrawLabel* SuccessFinishedLabel = nullptr;
     TMultiLineCheckBox* LaunchProgAfterCloseCheckBox = nullptr;

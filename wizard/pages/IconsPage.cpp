@@ -1,18 +1,20 @@
 #include "wizard/pages/IconsPage.h"
 
 #include "ui/FramedPanel.h"
+#include "ui/MnemonicText.h"
 #include "ui/MultiLineCheckBox.h"
 #include "wizard/Separators.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace norva {
 
 namespace {
 
-constexpr const char* kFolderCaption = "Создать папку с ярлыками для «%1» в меню «Программы»";
-constexpr const char* kDesktopCaption = "Создать ярлычок для запуска «%1» на рабочем столе";
-constexpr const char* kQuickLaunchCaption = "Создать ярлычок для запуска «%1» на панели быстрого запуска";
+constexpr const char* kFolderCaption = "Создать папку с ярлыками для «%s» в меню «Программы»";
+constexpr const char* kDesktopCaption = "Создать ярлычок для запуска «%s» на рабочем столе";
+constexpr const char* kQuickLaunchCaption = "Создать ярлычок для запуска «%s» на панели быстрого запуска";
 
 TMultiLineCheckBox* AddCheckBox(QWidget* parent, const QRect& bounds, const char* name)
 {
@@ -37,8 +39,10 @@ TIconsPage::TIconsPage(QWidget* parent)
     ProgramFolderNamePanel = new TFramedPanel(this);
     ProgramFolderNamePanel->setObjectName(QStringLiteral("ProgramFolderNamePanel"));
     ProgramFolderNamePanel->setGeometry(16, top + 50, width, 58);
-    AddLabel(ProgramFolderNamePanel, QStringLiteral("Как назвать папку в меню «Программы»?"), QRect(20, 6, width - 40, 16));
+    QLabel* prompt = AddLabel(ProgramFolderNamePanel, QStringLiteral("Как назвать папку в меню «Программы»?"),
+                              QRect(20, 6, width - 40, 16));
     ProgramFolderNameEdit = new QLineEdit(ProgramFolderNamePanel);
+    prompt->setBuddy(ProgramFolderNameEdit);
     ProgramFolderNameEdit->setObjectName(QStringLiteral("ProgramFolderNameEdit"));
     ProgramFolderNameEdit->setGeometry(20, 26, width - 40, 22);
     connect(CreateProgramFolderCheckBox, &QCheckBox::toggled, ProgramFolderNamePanel, &QWidget::setVisible);
@@ -51,11 +55,11 @@ TIconsPage::TIconsPage(QWidget* parent)
         AddCheckBox(this, QRect(16, top + 174, width, 34), "CreateQuickLanchShortcutsCheckBox");
 }
 
-void TIconsPage::SetProgramName(const QString& name)
+void TIconsPage::SetProgramName(const std::string& name)
 {
-    CreateProgramFolderCheckBox->setText(QString::fromUtf8(kFolderCaption).arg(name));
-    CreateDesktopShortcutsCheckBox->setText(QString::fromUtf8(kDesktopCaption).arg(name));
-    CreateQuickLanchShortcutsCheckBox->setText(QString::fromUtf8(kQuickLaunchCaption).arg(name));
+    CreateProgramFolderCheckBox->setText(MnemonicFreeText(TMarkup::Format(kFolderCaption, {name})));
+    CreateDesktopShortcutsCheckBox->setText(MnemonicFreeText(TMarkup::Format(kDesktopCaption, {name})));
+    CreateQuickLanchShortcutsCheckBox->setText(MnemonicFreeText(TMarkup::Format(kQuickLaunchCaption, {name})));
 }
 
 void TIconsPage::Unavailable(TMultiLineCheckBox& box)

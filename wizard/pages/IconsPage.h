@@ -2,6 +2,8 @@
 
 #include "wizard/pages/PageBase.h"
 
+#include <string>
+
 class QLineEdit;
 
 namespace norva {
@@ -16,7 +18,7 @@ public:
     explicit TIconsPage(QWidget* parent);
 
     // Formats the check boxes' captions with the program name.
-    void SetProgramName(const QString& name);
+    void SetProgramName(const std::string& name);
     // A place for shortcuts that this desktop lacks: its box is off and cannot be ticked.
     static void Unavailable(TMultiLineCheckBox& box);
 

@@ -57,6 +57,7 @@ TPageBase::TPageBase(const QString& title, const QString& subtitle, QWidget* par
     setFont(WizardFont());
     if (!title.isEmpty())
         header_ = new THeaderBand(title, subtitle, this);
+    heading_ = (title + QLatin1Char('\n') + subtitle.trimmed()).trimmed();
 }
 
 int TPageBase::Top() const
@@ -67,6 +68,9 @@ int TPageBase::Top() const
 QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& bounds)
 {
     auto* label = new QLabel(text, parent);
+    // What a label shows may name a program, a folder or a file from
+    // outside: nothing of it is rich text.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(bounds);
     return label;
 }

@@ -46,14 +46,21 @@ public:
     TPageBase(const QString& title, const QString& subtitle, QWidget* parent);
 
     THeaderBand* Header() const { return header_; }
+    // What a screen reader says of the page when it is shown: the header's
+    // title and subtitle, or (on the Welcome page) its greeting.
+    QString Heading() const { return heading_; }
     // The first row below the header band.
     int Top() const;
 
+protected:
+    void SetHeading(const QString& heading) { heading_ = heading; }
+
 private:
     THeaderBand* header_ = nullptr;
+    QString heading_;
 };
 
-// A label of plain text in the wizard's font at a place on a page.
+// A label of plain text (never rich text) in the wizard's font at a place on a page.
 QLabel* AddLabel(QWidget* parent, const QString& text, const QRect& bounds);
 
 } // namespace norva

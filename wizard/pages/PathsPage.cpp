@@ -7,7 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
+#include <QPushButton>
 
 namespace norva {
 
@@ -17,7 +17,7 @@ struct PanelParts {
     TFramedPanel* panel;
     QLabel* prompt;
     QLineEdit* edit;
-    QToolButton* browse;
+    QPushButton* browse;
     TNorvaTipPanel* tip;
 };
 
@@ -34,9 +34,12 @@ PanelParts MakePanel(QWidget* page, const QRect& bounds, int top, const QString&
     parts.prompt->setObjectName(QStringLiteral("Prompt") + name + QStringLiteral("PathLabel"));
     parts.edit = new QLineEdit(parts.panel);
     parts.edit->setObjectName(name + QStringLiteral("PathEdit"));
+    // The prompt names the field for a screen reader.
+    parts.prompt->setBuddy(parts.edit);
     parts.edit->setGeometry(8, top + 20, width - 84, 22);
-    parts.browse = new QToolButton(parts.panel);
+    parts.browse = new QPushButton(parts.panel);
     parts.browse->setText(QStringLiteral("Обзор..."));
+    parts.browse->setAccessibleDescription(prompt);
     parts.browse->setGeometry(width - 70, top + 19, 78, 24);
     parts.tip = new TNorvaTipPanel(parts.panel);
     parts.tip->setObjectName(name + QStringLiteral("PathTip"));
@@ -49,13 +52,16 @@ PanelParts MakePanel(QWidget* page, const QRect& bounds, int top, const QString&
     return parts;
 }
 
-void ApplyPanel(const TPathPanel& layout, TFramedPanel& panel, QLabel& prompt, QLineEdit& edit, TNorvaTipPanel& tip)
+void ApplyPanel(const TPathPanel& layout, TFramedPanel& panel, QLabel& prompt, QLineEdit& edit, QPushButton& browse,
+                TNorvaTipPanel& tip)
 {
     panel.setVisible(layout.Shown);
     if (!layout.Shown)
         return;
     prompt.setText(QString::fromStdString(layout.Prompt));
-    tip.SetCaption(QString::fromStdString(layout.Tip));
+    // Both buttons read "Обзор...": the prompt tells which directory each one chooses.
+    browse.setAccessibleDescription(prompt.text());
+    tip.SetCaption(layout.Tip);
     if (edit.text().isEmpty() && !layout.Proposal.empty())
         edit.setText(QString::fromStdString(layout.Proposal));
 }
@@ -94,8 +100,8 @@ TPathsPage::TPathsPage(QWidget* parent)
 
 void TPathsPage::ApplyLayout(const TPathsPageLayout& layout)
 {
-    ApplyPanel(layout.Common, *CommonPathPanel, *PromptCommonPathLabel, *CommonPathEdit, *CommonPathTip);
-    ApplyPanel(layout.User, *UserPathPanel, *PromptUserPathLabel, *UserPathEdit, *UserPathTip);
+    ApplyPanel(layout.Common, *CommonPathPanel, *PromptCommonPathLabel, *CommonPathEdit, *SpeedButton1, *CommonPathTip);
+    ApplyPanel(layout.User, *UserPathPanel, *PromptUserPathLabel, *UserPathEdit, *SpeedButton2, *UserPathTip);
     // The panels stack from the top, so a lone user panel takes the first place.
     UserPathPanel->move(UserPathPanel->x(), layout.Common.Shown ? CommonPathPanel->geometry().bottom() + 3 : Top() + 4);
 }

@@ -3,7 +3,7 @@
 #include "wizard/pages/PageBase.h"
 
 class QLineEdit;
-class QToolButton;
+class QPushButton;
 
 namespace norva {
 
@@ -25,13 +25,13 @@ public:
     TFramedPanel* CommonPathPanel = nullptr;
     QLabel* PromptCommonPathLabel = nullptr;
     QLineEdit* CommonPathEdit = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
     TNorvaTipPanel* CommonPathTip = nullptr;
 
     TFramedPanel* UserPathPanel = nullptr;
     QLabel* PromptUserPathLabel = nullptr;
     QLineEdit* UserPathEdit = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
     TNorvaTipPanel* UserPathTip = nullptr;
 };
 

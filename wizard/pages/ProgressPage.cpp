@@ -28,11 +28,20 @@ TProgressPage::TProgressPage(QWidget* parent)
     OverallProgress->SetDetailFactor(50);
     OverallProgress->SetShowPersent(false);
     OverallProgress->SetPosition(0);
+    ShowPhase(ProgressLabel->text());
 
     NowLabel = AddLabel(this, QStringLiteral("Извлекаю:"), QRect(24, top + 92, kWidth - 48, 32));
     NowLabel->setObjectName(QStringLiteral("NowLabel"));
     NowLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     NowLabel->setStyleSheet(QStringLiteral("color: %1").arg(ToQColor(clGrayText).name()));
+}
+
+void TProgressPage::ShowPhase(const QString& phase)
+{
+    ProgressLabel->setText(phase);
+    // The phase above the bar names it for a screen reader (the bar lies in
+    // a frame of its own, where the label cannot be its buddy).
+    OverallProgress->setAccessibleName(phase);
 }
 
 } // namespace norva

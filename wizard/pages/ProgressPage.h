@@ -12,6 +12,9 @@ class TProgressPage : public TPageBase {
 public:
     explicit TProgressPage(QWidget* parent);
 
+    // The run's phase, above the bar.
+    void ShowPhase(const QString& phase);
+
     QLabel* ProgressLabel = nullptr;
     TNorvaProgressBar* OverallProgress = nullptr;
     QLabel* NowLabel = nullptr;

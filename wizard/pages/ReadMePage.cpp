@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/File.h"
 #include "platform/Format.h"
+#include "ui/DrawLabels.h"
 
 #include <QPlainTextEdit>
 
@@ -17,6 +18,9 @@ TReadMePage::TReadMePage(QWidget* parent)
     ReadMeMemo->setObjectName(QStringLiteral("ReadMeMemo"));
     ReadMeMemo->setGeometry(10, Top() + 8, kWidth - 20, kHeight - Top() - 16);
     ReadMeMemo->setReadOnly(true);
+    ReadMeMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // No label stands beside the memo: the page's title names it.
+    ReadMeMemo->setAccessibleName(Header()->Title()->Caption());
     // Read-me files are written for a memo that wraps its lines: one that
     // scrolled sideways would cut every long line at the edge.
     ReadMeMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);

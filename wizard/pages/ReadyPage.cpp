@@ -1,5 +1,6 @@
 #include "wizard/pages/ReadyPage.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace norva {
@@ -17,6 +18,8 @@ QPlainTextEdit* AddMemo(QWidget* parent, const QRect& bounds, const char* name)
     memo->setObjectName(QString::fromLatin1(name));
     memo->setGeometry(bounds);
     memo->setReadOnly(true);
+    // The keyboard moves through the text as the mouse selects it.
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -29,8 +32,9 @@ TReadyPage::TReadyPage(QWidget* parent)
                 parent)
 {
     const int top = Top();
-    AddLabel(this, QStringLiteral("Параметры установки:"), QRect(16, top + 10, 300, 16));
+    QLabel* prompt = AddLabel(this, QStringLiteral("Параметры установки:"), QRect(16, top + 10, 300, 16));
     SummaryMemo = AddMemo(this, QRect(16, top + 30, kWidth - 32, kHeight - top - 40), "SummaryMemo");
+    prompt->setBuddy(SummaryMemo);
 }
 
 void TReadyPage::ShowSummary(const std::string& text)

@@ -14,9 +14,10 @@ TTypePage::TTypePage(QWidget* parent)
 {
     ProgImage = Header()->Picture();
     const int top = Top();
-    AddLabel(this, QStringLiteral("Сейчас следует:"), QRect(16, top + 14, 200, 16));
+    QLabel* prompt = AddLabel(this, QStringLiteral("Сейчас следует:"), QRect(16, top + 14, 200, 16));
 
     SetupTypeCombo = new TNorvaComboBox(this);
+    prompt->setBuddy(SetupTypeCombo);
     SetupTypeCombo->setObjectName(QStringLiteral("SetupTypeCombo"));
     SetupTypeCombo->setGeometry(16, top + 32, kWidth - 32, 22);
     SetupTypeCombo->SetWebText(true);
@@ -39,11 +40,11 @@ TTypePage::TTypePage(QWidget* parent)
     AboutSetupTypeLabel->SetCaption(QStringLiteral("Разъяснения по выбранному типу установки..."));
 }
 
-void TTypePage::SetItems(const std::vector<std::string>& items)
+void TTypePage::SetItems(const std::vector<TMarkup>& items)
 {
     SetupTypeCombo->clear();
-    for (const std::string& item : items)
-        SetupTypeCombo->addItem(QString::fromStdString(item));
+    for (const TMarkup& item : items)
+        SetupTypeCombo->AddMarkupItem(item);
 }
 
 } // namespace norva

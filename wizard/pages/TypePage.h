@@ -2,6 +2,8 @@
 
 #include "wizard/pages/PageBase.h"
 
+#include "platform/Markup.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ class TTypePage : public TPageBase {
 public:
     explicit TTypePage(QWidget* parent);
 
-    void SetItems(const std::vector<std::string>& items);
+    void SetItems(const std::vector<TMarkup>& items);
 
     QLabel* ProgImage = nullptr;
     TNorvaComboBox* SetupTypeCombo = nullptr;

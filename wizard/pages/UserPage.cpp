@@ -2,6 +2,7 @@
 
 #include "ui/TipPanel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace norva {
@@ -11,8 +12,9 @@ TUserPage::TUserPage(QWidget* parent)
                 parent)
 {
     const int top = Top();
-    AddLabel(this, QStringLiteral("Ваши фамилия и имя:"), QRect(16, top + 16, 300, 16));
+    QLabel* prompt = AddLabel(this, QStringLiteral("Ваши фамилия и имя:"), QRect(16, top + 16, 300, 16));
     UserNameEdit = new QLineEdit(this);
+    prompt->setBuddy(UserNameEdit);
     UserNameEdit->setObjectName(QStringLiteral("UserNameEdit"));
     UserNameEdit->setGeometry(16, top + 36, kWidth - 32, 22);
     auto* tip = new TNorvaTipPanel(this);

@@ -42,6 +42,7 @@ TWelcomePage::TWelcomePage(QWidget* parent)
     title->SetTransparent(true);
     title->SetFontColor(RGBColor(112, 112, 112));
     title->SetCaption(QStringLiteral("Вас приветствует программа установки"));
+    SetHeading(title->Caption());
 
     ProgramTitleLabel = AddDrawLabel(panel, QRect(12, 56, width, 44), QString());
     ProgramTitleLabel->setFont(TitleFont(15));
@@ -58,14 +59,13 @@ TWelcomePage::TWelcomePage(QWidget* parent)
     advice->SetLayout(tlCenter);
 }
 
-void TWelcomePage::ShowProgram(const QString& name, const QString& version)
+void TWelcomePage::ShowProgram(const std::string& name, const std::string& version)
 {
-    ProgramTitleLabel->SetCaption(QStringLiteral("«%1» версии %2").arg(name, version));
+    ProgramTitleLabel->SetCaption(TMarkup::Format("«%s» версии %s", {name, version}));
     // 65324
-    WelcomeLabel->SetCaption(
-        QStringLiteral("Программа установит на Ваш компьютер «<color=clNavy>%1</color>» версии "
-                       "<color=clNavy>%2</color>")
-            .arg(name, version));
+    WelcomeLabel->SetCaption(TMarkup::Format(
+        "Программа установит на Ваш компьютер «<color=clNavy>%s</color>» версии <color=clNavy>%s</color>",
+        {name, version}));
 }
 
 } // namespace norva

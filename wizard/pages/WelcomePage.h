@@ -2,6 +2,8 @@
 
 #include "wizard/pages/PageBase.h"
 
+#include <string>
+
 namespace norva {
 
 // Page 0: the greeting, with the product's name and version.
@@ -10,7 +12,9 @@ class TWelcomePage : public TPageBase {
 public:
     explicit TWelcomePage(QWidget* parent);
 
-    void ShowProgram(const QString& name, const QString& version);
+    // The name and the version come from the package: they are shown as
+    // the characters they are.
+    void ShowProgram(const std::string& name, const std::string& version);
 
     TDrawLabel* ProgramTitleLabel = nullptr;
     TDrawLabel* WelcomeLabel = nullptr;
