@@ -4,21 +4,21 @@
 #include "config/SetupPackage.h"
 #include "pack/ArchiveMessages.h"
 #include "pack/EntryName.h"
+#include "pack/TextCase.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 #include <cmath>
 #include <memory>
-#include <strings.h>
+#include <string_view>
 
 namespace norva {
 
 namespace {
 
-bool HasPrefix(const std::string& name, const char* prefix)
+bool HasPrefix(const std::string& name, std::string_view prefix)
 {
-    const size_t length = std::char_traits<char>::length(prefix);
-    return name.size() >= length && ::strncasecmp(name.c_str(), prefix, length) == 0;
+    return name.size() >= prefix.size() && pack::SameText(std::string_view(name).substr(0, prefix.size()), prefix);
 }
 
 // The extension starts at the last dot of the file-name part; a name without

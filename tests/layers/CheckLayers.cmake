@@ -22,6 +22,7 @@ set(qt_rooms app wizard ui)
 # Headers of POSIX, Linux and Win32 that only platform/ may use.
 set(system_headers
   "unistd\\.h" "fcntl\\.h" "dirent\\.h" "pthread\\.h" "signal\\.h" "poll\\.h" "dlfcn\\.h"
+  "strings\\.h" "fnmatch\\.h" "glob\\.h" "libgen\\.h" "sched\\.h" "netdb\\.h" "iconv\\.h" "mntent\\.h"
   "pwd\\.h" "grp\\.h" "spawn\\.h" "termios\\.h" "semaphore\\.h" "sys/[a-z_/]+\\.h" "linux/[a-z_/]+\\.h"
   "windows\\.h" "winbase\\.h" "winnt\\.h" "winreg\\.h" "winuser\\.h" "shlobj\\.h" "shobjidl\\.h"
   "objbase\\.h" "ole2\\.h" "shellapi\\.h" "io\\.h" "direct\\.h" "process\\.h" "fileapi\\.h")
