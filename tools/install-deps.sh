@@ -14,6 +14,12 @@ packages=(
   qt6-translations-l10n
   xvfb xauth xdotool x11-utils scrot
   desktop-file-utils libxml2-utils
+  # Windows builds and their tests under Wine: the MinGW-w64 compiler, the
+  # host Qt tools that the Windows Qt build runs (qt6-base-dev-tools above),
+  # dpkg-source for Debian's source packages, Wine with Tahoma, and
+  # setxkbmap for typing Cyrillic into Wine's windows.
+  g++-mingw-w64-x86-64-posix dpkg-dev
+  wine wine64 fonts-wine x11-xkb-utils
 )
 
 missing=()
