@@ -3,8 +3,9 @@
 # screenshots in build/gallery/wizard/ and the real setup program driven
 # through a full installation in an X server, build/gallery/wizard-x11/), the
 # core suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# pack tests (worker threads) under ThreadSanitizer, the fuzz targets for a short fixed time, a Release build of the programs, and
-# the widget gallery offscreen.
+# pack tests (worker threads) under ThreadSanitizer, the fuzz targets for a short fixed time, a Release build of the programs,
+# the widget gallery offscreen, and a static Qt program for Windows under Wine (Qt for Windows is built once per machine
+# into a cache outside the clone, tools/windows/build-qt.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -52,6 +53,11 @@ done
 echo "== release build of the programs"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release -j "$jobs" --target setup setup-pack
+
+# Builds Qt for Windows when the machine's cache lacks it (about 20 minutes on
+# two cores), then a small static Qt program against it, run under Wine.
+echo "== Qt for Windows under Wine"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/qt-smoke/QtSmoke.sh build
 
 if [ -x build/bin/ui-gallery ]; then
   echo "== widget gallery"

@@ -10,7 +10,8 @@
 # (WINEDEBUG=-all also silences Debian's wrapper, which asks for wine32).
 #
 # DIR is made once (wineboot) and reused; a DIR that is neither empty nor an
-# unfinished prefix of this script is refused, never removed. The prefix
+# unfinished prefix of this script is refused, never removed. Calls for one
+# DIR wait for each other (a lock on DIR.lock beside it). The prefix
 # reports Windows 10 (Qt 6 needs it) and shows no dialogs: no Mono or Gecko
 # installer, no crash dialog, no menu entries made from shortcut files on the
 # Linux desktop. Fonts: Tahoma and Tahoma Bold, Wine's own faces from
@@ -38,6 +39,9 @@ fi
 mkdir -p "$1"
 dir=$(cd "$1" && pwd)
 export WINEPREFIX="$dir" WINEDEBUG=-all WINEARCH=win64
+# Tests started side by side may make or stop the same prefix.
+exec 9>"$dir.lock"
+flock 9
 unset DISPLAY WAYLAND_DISPLAY   # wineboot opens no window, so it needs no display
 
 if [ -n "$stop" ]; then
