@@ -77,21 +77,21 @@ if finished; then   # another caller built it while this one waited
   echo "$prefix"
   exit 0
 fi
+jobs=${NORVA_JOBS:-$(nproc)}
+case "$jobs" in ''|*[!0-9]*|0*) echo "build-qt: NORVA_JOBS must be a number from 1" >&2; exit 1 ;; esac
+[ -z "${NORVA_JOBS:-}" ] && [ "$jobs" -gt 6 ] && jobs=6
+start=$SECONDS
+echo "build-qt: Qt $version for Windows into $prefix ($jobs jobs)" >&2
 rm -rf "$parent/.$name."* "$prefix" "$parent/$name.failed.log"
 work=$(mktemp -d "$parent/.$name.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 log="$work/build.log"
-
-jobs=${NORVA_JOBS:-$(nproc)}
-[ "$jobs" -gt 6 ] && [ -z "${NORVA_JOBS:-}" ] && jobs=6
-start=$SECONDS
 fail() {
   cp "$log" "$parent/$name.failed.log"
   echo "build-qt: $1 failed; the log's end (all of it in $parent/$name.failed.log):" >&2
   tail -n 80 "$log" >&2
   exit 1
 }
-echo "build-qt: Qt $version for Windows into $prefix ($jobs jobs)" >&2
 source=$("$here/fetch-debian-source.sh" qt6-base "$version" "$work/source" 2>>"$log") || fail "fetching the source"
 { echo "build-qt: options:"; printf '  %s\n' "${options[@]}"; } >>"$log"
 cmake -S "$source" -B "$work/build" "${options[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" >>"$log" 2>&1 \

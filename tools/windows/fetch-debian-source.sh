@@ -10,6 +10,9 @@
 # DIR receives the tree as DIR/<package>-<upstream version>; its path is the
 # one line printed on standard output (progress goes to standard error).
 # A tree already there from an earlier call is reused without the network.
+# A version the archive no longer has fails, naming the versions it has (an
+# installed package older than the archive's is upgraded with
+# apt-get install --only-upgrade).
 #
 # The machine's apt configuration is left as it is: the deb-src entries are
 # made from its own Debian entries (same mirrors, suites, components and keys)
@@ -102,7 +105,8 @@ for attempt in 1 2 3; do
   sleep 10
 done
 (cd "$work/get" && apt-get "${apt_opts[@]}" source "$package=$version" >&2) || {
-  echo "fetch-debian-source: apt-get source $package=$version failed" >&2
+  available=$(apt-cache "${apt_opts[@]}" showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | tr '\n' ' ')
+  echo "fetch-debian-source: apt-get source $package=$version failed; the archive has: ${available:-no $package}" >&2
   exit 1
 }
 unpacked="$work/get/$package-$upstream"

@@ -2,7 +2,7 @@
 # A quiet 64-bit Wine prefix for the Windows tests, with the fonts the forms
 # ask for, and its persistent wineserver.
 #
-#   tools/windows/wine-prefix.sh DIR          make DIR (or check it), start its server
+#   tools/windows/wine-prefix.sh DIR          make DIR (or check it), start its server afresh
 #   tools/windows/wine-prefix.sh --stop DIR   end DIR's server and every program in it
 #
 # Then run programs with the same environment as this script sets:
@@ -24,9 +24,14 @@
 # Windows ones); Verdana → DejaVu Sans. MS Sans Serif stays Wine's bitmap
 # face, as it is a bitmap face on Windows.
 #
-# The server stays up NORVA_WINESERVER_LINGER seconds (default 300) after the
-# last Wine program ends, so each later start costs about 0.2 s instead of 4 s,
-# and it never outlives a killed test by long. Call --stop when done.
+# Call it in the environment the programs will run in, with their DISPLAY (or
+# none): a server still running for DIR is ended first, with any program of
+# DIR, because Wine's desktop process keeps the display it was started with
+# (a desktop from a call without one, or from an X server that has gone,
+# lets no window be made). The new server stays up NORVA_WINESERVER_LINGER
+# seconds (default 300) after the last Wine program ends, so each later start
+# costs about 0.2 s instead of 4 s, and it never outlives a killed test by
+# long. Call --stop when done.
 # Exit code 0 with the prefix ready and its server running, else 1.
 set -euo pipefail
 
@@ -39,16 +44,20 @@ fi
 mkdir -p "$1"
 dir=$(cd "$1" && pwd)
 export WINEPREFIX="$dir" WINEDEBUG=-all WINEARCH=win64
-# Tests started side by side may make or stop the same prefix.
+# Tests started side by side may make or stop the same prefix. Wine's
+# processes must not inherit the lock: the server would hold it for good.
 exec 9>"$dir.lock"
 flock 9
-unset DISPLAY WAYLAND_DISPLAY   # wineboot opens no window, so it needs no display
+stop_server() {
+  wineserver -k 9>&- 2>/dev/null || true
+  wineserver -w 9>&- 2>/dev/null || true
+}
 
-if [ -n "$stop" ]; then
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  exit 0
-fi
+ready="$dir/.norva-prefix-ready"
+unfinished="$dir/.norva-prefix-unfinished"
+# (A server asked about a folder that is no prefix yet leaves files there.)
+if [ -f "$ready" ] || [ -f "$unfinished" ]; then stop_server; fi
+[ -n "$stop" ] && exit 0
 
 wine_fonts=(/usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf)
 for f in "${wine_fonts[@]}"; do
@@ -56,19 +65,17 @@ for f in "${wine_fonts[@]}"; do
 done
 command -v wine >/dev/null || { echo "wine-prefix: wine is not installed" >&2; exit 1; }
 
-ready="$dir/.norva-prefix-ready"
 if [ ! -f "$ready" ]; then
-  if [ -n "$(ls -A "$dir")" ] && [ ! -f "$dir/.norva-prefix-unfinished" ]; then
+  if [ -n "$(ls -A "$dir")" ] && [ ! -f "$unfinished" ]; then
     echo "wine-prefix: $dir holds other files; give an empty or new folder" >&2
     exit 1
   fi
-  wineserver -k 2>/dev/null || true
   find "$dir" -mindepth 1 -delete
-  touch "$dir/.norva-prefix-unfinished"
+  touch "$unfinished"
   # Mono and Gecko would each ask to be downloaded.
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 \
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 9>&- \
     || { echo "wine-prefix: wineboot failed in $dir" >&2; exit 1; }
-  wineserver -w
+  stop_server   # its desktop may have come up before the settings below
 fi
 
 fonts="$dir/drive_c/windows/Fonts"
@@ -105,8 +112,8 @@ REGEDIT4
 "MS Shell Dlg"="Tahoma"
 "MS Shell Dlg 2"="Tahoma"
 REG
-wineserver -p"${NORVA_WINESERVER_LINGER:-300}" 2>/dev/null || true
-wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 \
+wineserver -p"${NORVA_WINESERVER_LINGER:-300}" 9>&- 2>/dev/null || true
+wine regedit /S "$(winepath -w "$reg" 2>/dev/null 9>&-)" >/dev/null 2>&1 9>&- \
   || { echo "wine-prefix: the settings did not go into $dir's registry" >&2; exit 1; }
-rm -f "$dir/.norva-prefix-unfinished"
+rm -f "$unfinished"
 touch "$ready"

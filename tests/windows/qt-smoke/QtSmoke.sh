@@ -81,8 +81,8 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ "$(reported centre)" = 2 ] || { cat "$work/program.log" >&2; fail "the window did not appear"; }
-window=$(xdotool search --onlyvisible --name '^Проверка Qt$' | head -n 1)
-[ -n "$window" ] || fail "no X window titled Проверка Qt"
+window=$(xdotool search --onlyvisible --name '^Проверка Qt$' | head -n 1) || true
+[ -n "$window" ] || { cat "$work/program.log" >&2; fail "no X window titled Проверка Qt"; }
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 shot() {
   sleep 0.5
