@@ -54,7 +54,7 @@ echo "== release build of the programs"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-release -j "$jobs" --target setup setup-pack
 
-# Builds Qt for Windows when the machine's cache lacks it (about 20 minutes on
+# Builds Qt for Windows when the machine's cache lacks it (20 to 26 minutes on
 # two cores), then a small static Qt program against it, run under Wine.
 echo "== Qt for Windows under Wine"
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/qt-smoke/QtSmoke.sh build
