@@ -10,6 +10,10 @@
 #   release    the programs as a distribution builds them (Release, warnings
 #              not errors), so that such a build keeps working
 #   gallery    the widget gallery, offscreen
+#   windows-qt Qt for Windows (built once per machine into a cache outside
+#              the clone by tools/windows/build-qt.sh: 20 to 26 minutes on two
+#              cores when the cache is cold) and a small static Qt program
+#              against it, run under Wine
 # Each stage prints its wall-clock and processor time at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -78,7 +82,11 @@ stage_gallery() {
   QT_QPA_PLATFORM=offscreen build/bin/ui-gallery --screenshots build/gallery
 }
 
-for stage in build sanitize tsan release gallery; do
+stage_windows-qt() {
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/qt-smoke/QtSmoke.sh build
+}
+
+for stage in build sanitize tsan release gallery windows-qt; do
   echo "== $stage"
   time "stage_$stage"
 done

@@ -21,6 +21,12 @@ test_packages=(
   xvfb xauth xdotool x11-utils scrot
   at-spi2-core python3-pyatspi dbus-daemon
   desktop-file-utils libxml2-utils
+  # Windows builds and their tests under Wine: the MinGW-w64 compiler, the
+  # host Qt tools that the Windows Qt build runs (qt6-base-dev-tools above),
+  # dpkg-source for Debian's source packages, Wine with Tahoma, and
+  # setxkbmap for typing Cyrillic into Wine's windows.
+  g++-mingw-w64-x86-64-posix dpkg-dev
+  wine wine64 fonts-wine x11-xkb-utils
 )
 
 case "${1:-all}" in
