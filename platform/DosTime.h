@@ -10,4 +10,8 @@ namespace norva::platform {
 std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime);
 uint32_t DosDateTimeFromUnixTime(std::time_t time);
 
+// The local wall-clock fields of a moment (all zero when the system cannot
+// tell); any thread may ask.
+std::tm LocalTime(std::time_t time);
+
 } // namespace norva::platform

@@ -8,7 +8,11 @@
 
 namespace norva::platform {
 
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
+#endif
 
 // Windows file attribute bits, the form in which packs and callers speak of
 // attributes. Read-only and directory come from the file system itself; the

@@ -7,10 +7,10 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <iterator>
-#include <unicode/ustring.h>
 
 namespace norva {
 
@@ -60,14 +60,6 @@ std::string AcceptWordList()
     return list;
 }
 
-bool IsUtf8(std::string_view bytes)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
-}
-
 bool IsAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -84,11 +76,11 @@ std::string AnswerText(std::string_view bytes)
         throw EAnswerFileError(kBadEncoding);
     if (bytes.starts_with(kUtf8Mark)) {
         bytes.remove_prefix(kUtf8Mark.size());
-        if (!IsUtf8(bytes))
+        if (!platform::IsValidUtf8(bytes))
             throw EAnswerFileError(kBadEncoding);
         return std::string(bytes);
     }
-    if (!IsAscii(bytes) && IsUtf8(bytes))
+    if (!IsAscii(bytes) && platform::IsValidUtf8(bytes))
         throw EAnswerFileError(kBadEncoding);
     return Cp1251ToUtf8(bytes);
 }
