@@ -106,6 +106,8 @@ TEST(PathUtils, CanWriteDirSkipsTakenProbeNamesAndLeavesThem)
     EXPECT_EQ(platform::ListDirectory(dir.Path())->size(), 2u);
 }
 
+#ifndef _WIN32
+// A read-only folder refuses new files on POSIX only; Windows keeps the bit for the shell.
 TEST(PathUtils, CanWriteDirRefusesMissingAndReadOnlyDirectories)
 {
     TempDir dir;
@@ -116,6 +118,7 @@ TEST(PathUtils, CanWriteDirRefusesMissingAndReadOnlyDirectories)
     EXPECT_FALSE(CanWriteDir(dir.Path()));
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
 }
+#endif
 
 TEST(PathUtils, DiskFreeBytesOfExistingAndNotYetCreatedPaths)
 {

@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <tuple>
 
 namespace norva {
@@ -155,6 +157,8 @@ TEST_F(ArchiveTest, ReadsRecordsWhateverTheirRecordSize)
     EXPECT_TRUE(platform::FileExists(Out("d/e.txt")));
 }
 
+#ifndef _WIN32
+// Permission bits and a forked reader are POSIX.
 // An installer runs from a CD or a read-only share: reading needs no write access.
 TEST_F(ArchiveTest, ReadsPacksThatCannotBeWritten)
 {
@@ -198,6 +202,7 @@ TEST_F(ArchiveTest, ReadsPacksThatCannotBeWritten)
         ::chmod(packPath.c_str(), 0644);
     }
 }
+#endif
 
 TEST_F(ArchiveTest, EmptyMapListsNothing)
 {

@@ -2,7 +2,9 @@
 #include "pack/LzmaProgress.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
+#ifndef _WIN32
 #include "tests/support/FileSizeLimit.h"
+#endif
 #include "tests/support/Noise.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
@@ -61,7 +63,7 @@ std::vector<std::string> TemporaryFiles(const std::string& root)
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.path().extension() == ".~~~")
-            found.push_back(entry.path());
+            found.push_back(entry.path().string());
     }
     return found;
 }
@@ -398,6 +400,8 @@ TEST_F(FailureTest, ExistingFileCannotBeMovedAside)
     ExpectFirstInstalledOnly(pack);
 }
 
+#ifndef _WIN32
+// Permission bits of a folder keep a name from being taken on POSIX only.
 TEST_F(FailureTest, FinishedFileCannotTakeItsName)
 {
     if (::geteuid() != 0)
@@ -420,6 +424,7 @@ TEST_F(FailureTest, FinishedFileCannotTakeItsName)
     EXPECT_FALSE(fs::exists(app_ + "/b.bkp"));
     EXPECT_EQ(pack.Extracted.size(), 1u);
 }
+#endif
 
 TEST_F(FailureTest, ReadOnlyTargetFolder)
 {
@@ -434,6 +439,8 @@ TEST_F(FailureTest, ReadOnlyTargetFolder)
     ExpectFirstInstalledOnly(pack);
 }
 
+#ifndef _WIN32
+// A full disk is made by the POSIX file size limit, which Windows has not.
 TEST_F(FailureTest, FullDisk)
 {
     // The "disk" fills up in the middle of the second file.
@@ -445,6 +452,7 @@ TEST_F(FailureTest, FullDisk)
     EXPECT_EQ(error, "Can not write file «" + app_ + "/b.~~~»");
     ExpectFirstInstalledOnly(pack);
 }
+#endif
 
 TEST(LzmaProgressTest, NamesTheEntryForExtractAndTest)
 {

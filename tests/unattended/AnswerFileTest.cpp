@@ -158,6 +158,8 @@ TEST(AnswerFileTest, FilesThatCannotBeReadAreRefusedNamingTheFile)
     EXPECT_EQ(ReadAnswerFile(dir.Write("good.ini", "[Setup]\r\nType=2\r\n")).Type, stCommon);
 }
 
+#ifndef _WIN32
+// FIFOs are POSIX files.
 // Answers written by another program through a FIFO or a pipe are waited
 // for, however late they come.
 TEST(AnswerFileTest, AnswersFromAPipeAreWaitedFor)
@@ -181,6 +183,7 @@ TEST(AnswerFileTest, AnswersFromAPipeAreWaitedFor)
     writer.join();
     EXPECT_EQ(answers.Type, stCommon);
 }
+#endif
 
 } // namespace
 } // namespace norva
