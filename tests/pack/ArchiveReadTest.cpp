@@ -55,7 +55,7 @@ protected:
         test::WriteFile(packPath, bytes);
         return packPath;
     }
-    std::string Out(const std::string& name = "") const { return out + (name.empty() ? "" : "/" + name); }
+    std::string Out(const std::string& name = "") const { return out + (name.empty() ? "" : test::TempDir::Native("/" + name)); }
 
     test::TempDir dir;
     std::string packPath = dir / "pack.dat";
@@ -408,7 +408,7 @@ TEST_P(KindTest, RefusesNamesThatLeaveTheTargetAndGoesOn)
     EXPECT_EQ(test::TempDir::Read(Out("deep/er/good/ok.txt")), "fine");
     std::vector<std::string> created;
     for (const auto& p : std::filesystem::recursive_directory_iterator(dir.Path()))
-        created.push_back(std::filesystem::relative(p.path(), dir.Path()).string());
+        created.push_back(std::filesystem::relative(p.path(), dir.Path()).generic_string());
     std::sort(created.begin(), created.end());
     EXPECT_EQ(created, (std::vector<std::string>{"out", "out/deep", "out/deep/er", "out/deep/er/good",
                                                  "out/deep/er/good/ok.txt", "pack.dat"}));

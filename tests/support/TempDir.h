@@ -42,24 +42,47 @@ public:
     }
 
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // A path below the folder; "/" in the name stands for the system's separator.
+    std::string operator/(const std::string& name) const { return path_ + kSeparator + Native(name); }
 
     // Writes a file below the folder, creating its parents.
     std::string Write(const std::string& name, const std::string& contents) const
     {
-        const std::filesystem::path file = path_ + "/" + name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << contents;
-        return file.string();
+        const std::string file = *this / name;
+        std::filesystem::create_directories(Utf8Path(file).parent_path());
+        std::ofstream(Utf8Path(file), std::ios::binary) << contents;
+        return file;
     }
 
     static std::string Read(const std::string& file)
     {
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(Utf8Path(file), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // Paths are UTF-8 texts, as everywhere in the program; the library's
+    // own narrow paths would take the system's code page on Windows.
+    static std::filesystem::path Utf8Path(const std::string& path)
+    {
+        return std::filesystem::path(std::u8string(path.begin(), path.end()));
+    }
+
+    // The path with "/" as the system spells it ("\\" on Windows).
+    static std::string Native(std::string path)
+    {
+        for (char& c : path)
+            if (c == '/')
+                c = kSeparator;
+        return path;
+    }
+
 private:
+#ifdef _WIN32
+    static constexpr char kSeparator = '\\';
+#else
+    static constexpr char kSeparator = '/';
+#endif
+
     std::string path_;
 };
 

@@ -23,7 +23,7 @@ inline std::map<std::string, std::string> Snapshot(const std::string& root)
             description += " mtime:" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(written).count());
         }
         description += " mode:" + std::to_string(static_cast<unsigned>(entry.symlink_status().permissions()));
-        state[fs::relative(entry.path(), root).string()] = description;
+        state[fs::relative(entry.path(), root).generic_string()] = description;
     }
     return state;
 }
