@@ -55,6 +55,11 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
 // Free bytes for an unprivileged writer on the volume that holds the path.
 std::optional<uint64_t> FreeBytes(const std::string& path);
 
+// Whether the path names its place without the current directory: "/..." on
+// POSIX; on Windows a drive letter with its separator ("C:\" or "C:/") or a
+// UNC name ("\\server\share").
+bool IsAbsolutePath(const std::string& path);
+
 // An absolute, lexically normalised form of the path (links are not resolved).
 std::string FullPath(const std::string& path);
 

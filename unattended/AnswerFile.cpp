@@ -160,7 +160,7 @@ public:
     std::optional<std::string> Directory(const char* key) const
     {
         const std::optional<std::string> value = NonEmptyValue(key);
-        if (value && value->front() != platform::kPathSeparator)
+        if (value && !platform::IsAbsolutePath(*value))
             throw EAnswerFileError(Format(kRelativePath, key, value->c_str()));
         return value;
     }

@@ -143,6 +143,15 @@ std::optional<uint64_t> FreeBytes(const std::string& path)
     return available.QuadPart;
 }
 
+bool IsAbsolutePath(const std::string& path)
+{
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))
+        && path[1] == ':' && separator(path[2]);
+    const bool unc = path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+    return drive || unc;
+}
+
 std::string FullPath(const std::string& path)
 {
     if (path.empty())
