@@ -19,5 +19,5 @@ controls='//*[local-name()="dependentAssembly"]/*[local-name()="assemblyIdentity
 [ "$(value "string($controls/@version)")" = 6.0.0.0 ] || fail "common controls 6"
 [ "$(value "string($controls/@publicKeyToken)")" = 6595b64144ccf1df ] || fail "common controls key"
 # windres copies the file into the resource as it stands.
-strings "$exe" | grep -qF "$(grep requestedExecutionLevel "$manifest" | sed 's/^ *//')" || fail "the manifest is not in $exe"
+strings "$exe" | grep -F "$(grep requestedExecutionLevel "$manifest" | sed "s/^ *//")" >/dev/null || fail "the manifest is not in $exe"
 echo "manifest: passed"
