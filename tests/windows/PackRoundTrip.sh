@@ -31,6 +31,17 @@ if wine "$exe" test "$(win "$work/damaged.dat")" >/dev/null 2>"$work/damaged.err
   fail "a damaged pack passed its test"
 fi
 
+# A link planted in the target where the pack has a folder: Wine shows a
+# Linux symbolic link as a reparse point, which is refused like a junction,
+# and nothing lands where it leads. (Wine makes no junctions of its own.)
+mkdir -p "$work/planted" "$work/elsewhere"
+ln -s "$work/elsewhere" "$work/planted/Bin"
+if wine "$exe" extract "$(win "$work/per-entry.dat")" "$(win "$work/planted")" >/dev/null 2>"$work/planted.err"; then
+  fail "extraction went through a planted link"
+fi
+grep -q 'Bin' "$work/planted.err" || fail "the refusal does not name the linked folder: $(cat "$work/planted.err")"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "files landed behind the planted link"
+
 if [ -n "$linux" ]; then
   "$linux" create "$work/linux.dat" "$work/tree" >/dev/null || fail "Linux create"
   wine "$exe" extract "$(win "$work/linux.dat")" "$(win "$work/from-linux")" >/dev/null || fail "extract the Linux pack"
