@@ -57,4 +57,5 @@ if [ -x build/bin/ui-gallery ]; then
   echo "== widget gallery"
   QT_QPA_PLATFORM=offscreen build/bin/ui-gallery --screenshots build/gallery
 fi
+"$root/tools/windows/check.sh"
 echo "== all checks passed"

@@ -16,6 +16,17 @@ packages=(
   desktop-file-utils libxml2-utils
 )
 
+# The Windows stage of the test command (tools/windows/check.sh) asks for
+# its own list: the MinGW-w64 posix-thread compilers, Wine, lnkinfo, and
+# apt's source tools for liblzma's source package.
+if [ "${1:-}" = "--windows" ]; then
+  packages=(
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    wine wine64 fonts-wine liblnk-utils
+    dpkg-dev libxml2-utils cmake ninja-build googletest
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: the Windows packages, liblzma and
+# GoogleTest cross-built for both Windows builds (once per machine, in the
+# cache outside the clone), the x86_64 build with its tests under Wine, and
+# the i686 build, which compiles and links the same targets.
+#
+# Wine runs in a prefix of build-win64/ (wineprefix/), with one wineserver
+# kept for the whole run. The round trip with the Linux setup-pack takes
+# build/bin/setup-pack, which the first stage of tools/check.sh builds; it is
+# built here when missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+jobs=${NORVA_JOBS:-$(nproc)}
+
+"$root/tools/install-deps.sh" --windows
+
+echo "== Windows dependencies"
+prefix64="$(tools/windows/liblzma.sh x86_64-w64-mingw32);$(tools/windows/googletest.sh x86_64-w64-mingw32)"
+prefix32="$(tools/windows/liblzma.sh i686-w64-mingw32);$(tools/windows/googletest.sh i686-w64-mingw32)"
+
+linux_pack="$root/build/bin/setup-pack"
+if [ ! -x "$linux_pack" ]; then
+  cmake -S . -B build-linux-tools -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_CORE_ONLY=ON >/dev/null
+  cmake --build build-linux-tools -j "$jobs" --target setup-pack
+  linux_pack="$root/build-linux-tools/bin/setup-pack"
+fi
+
+echo "== Windows x86_64 build"
+cmake -S . -B build-win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" -DNORVA_WINDOWS_PREFIX="$prefix64" \
+  -DNORVA_LINUX_SETUP_PACK="$linux_pack" >/dev/null
+cmake --build build-win64 -j "$jobs"
+
+echo "== Windows x86_64 tests under Wine"
+export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A new prefix takes its time once; one wineserver then serves every test,
+# and goes when the stage ends, whatever way it ends.
+wineboot -i >/dev/null 2>&1
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+ctest --test-dir build-win64 --output-on-failure -j "$jobs"
+
+echo "== Windows i686 build"
+cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DNORVA_WINDOWS_PREFIX="$prefix32" >/dev/null
+cmake --build build-win32 -j "$jobs"
+echo "== Windows stage passed"
