@@ -70,6 +70,9 @@ public:
 private:
     friend class Directory;
     explicit File(NativeHandle handle) : handle_(handle) {}
+    // The part of CopyTo that each system keeps its own way: the mode or
+    // attributes and the modification time.
+    bool CopyMetadataTo(File& target) const;
     NativeHandle handle_ = kNoHandle;
 #ifdef _WIN32
     // Every read and write names its offset, since a read at a position

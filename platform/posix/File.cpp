@@ -177,19 +177,8 @@ bool File::Truncate()
     return position >= 0 && ::ftruncate(handle_, static_cast<off_t>(position)) == 0;
 }
 
-bool File::CopyTo(File& target) const
+bool File::CopyMetadataTo(File& target) const
 {
-    std::vector<char> buffer(65536);
-    for (int64_t position = 0;;) {
-        const int64_t n = ReadAt(buffer.data(), buffer.size(), position);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (target.Write(buffer.data(), static_cast<size_t>(n)) != n)
-            return false;
-        position += n;
-    }
     struct stat info {};
     if (::fstat(handle_, &info) != 0)
         return false;

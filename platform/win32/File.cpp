@@ -281,19 +281,8 @@ bool File::Truncate()
     return ::SetFileInformationByHandle(Native(handle_), FileEndOfFileInfo, &end, sizeof end);
 }
 
-bool File::CopyTo(File& target) const
+bool File::CopyMetadataTo(File& target) const
 {
-    std::vector<char> buffer(65536);
-    for (int64_t position = 0;;) {
-        const int64_t n = ReadAt(buffer.data(), buffer.size(), position);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (target.Write(buffer.data(), static_cast<size_t>(n)) != n)
-            return false;
-        position += n;
-    }
     FILE_BASIC_INFO basic {};
     if (!::GetFileInformationByHandleEx(Native(handle_), FileBasicInfo, &basic, sizeof basic))
         return false;
@@ -400,24 +389,13 @@ bool Directory::CreateChild(const std::string& name) const
 
 std::optional<std::vector<Directory::Entry>> Directory::List() const
 {
-    if (path_.empty())
+    const auto found = win32::ListFolder(path_);
+    if (!found)
         return std::nullopt;
-    const std::wstring pattern = path_ + L"\\*";
-    WIN32_FIND_DATAW found {};
-    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH);
     std::vector<Entry> entries;
-    if (search == INVALID_HANDLE_VALUE)
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(entries) : std::nullopt;
-    do {
-        const std::wstring_view name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        entries.push_back({win32::Narrow(name), KindFromAttributes(found.dwFileAttributes)});
-    } while (::FindNextFileW(search, &found));
-    const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
-    ::FindClose(search);
-    return complete ? std::optional(std::move(entries)) : std::nullopt;
+    for (const win32::FoundEntry& entry : *found)
+        entries.push_back({win32::Narrow(entry.name), KindFromAttributes(entry.attributes)});
+    return entries;
 }
 
 EntryKind Directory::KindOf(const std::string& name) const

@@ -114,22 +114,12 @@ std::optional<uint32_t> GetDosDateTime(const std::string& path)
 
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
 {
-    const std::wstring name = win32::SystemPath(path);
-    if (name.empty())
+    const auto found = win32::ListFolder(win32::SystemPath(path));
+    if (!found)
         return std::nullopt;
-    const std::wstring pattern = name + (name.back() == L'\\' ? L"*" : L"\\*");
-    WIN32_FIND_DATAW found {};
-    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH);
     std::vector<DirectoryEntry> entries;
-    if (search == INVALID_HANDLE_VALUE)
-        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(entries) : std::nullopt;
-    do {
-        const std::wstring_view entry = found.cFileName;
-        if (entry != L"." && entry != L"..")
-            entries.push_back({win32::Narrow(entry), win32::PackAttributes(found.dwFileAttributes)});
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
+    for (const win32::FoundEntry& entry : *found)
+        entries.push_back({win32::Narrow(entry.name), win32::PackAttributes(entry.attributes)});
     return entries;
 }
 

@@ -39,6 +39,27 @@ std::wstring FinalPathOf(HANDLE handle)
     }
 }
 
+std::optional<std::vector<FoundEntry>> ListFolder(const std::wstring& folder)
+{
+    if (folder.empty())
+        return std::nullopt;
+    const std::wstring pattern = folder + (folder.back() == L'\\' ? L"*" : L"\\*");
+    WIN32_FIND_DATAW found {};
+    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                       FIND_FIRST_EX_LARGE_FETCH);
+    std::vector<FoundEntry> entries;
+    if (search == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(entries) : std::nullopt;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..")
+            entries.push_back({std::wstring(name), found.dwFileAttributes});
+    } while (::FindNextFileW(search, &found));
+    const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    return complete ? std::optional(std::move(entries)) : std::nullopt;
+}
+
 uint32_t PackAttributes(DWORD systemAttributes)
 {
     constexpr uint32_t kKept = faReadOnly | faHidden | faSystem | faDirectory | faArchive | faNormal;

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace norva::platform::win32 {
@@ -45,6 +46,14 @@ std::optional<FileId> IdOfName(const std::wstring& systemPath);
 // The path the system reaches the open file or folder by, links followed,
 // in its long form ("\\?\C:\..." or "\\?\UNC\..."); empty when it does not say.
 std::wstring FinalPathOf(HANDLE handle);
+
+// The entries of a folder (its system path) without "." and "..", with the
+// system's attributes; nothing when it cannot be listed to its end.
+struct FoundEntry {
+    std::wstring name;
+    DWORD attributes = 0;
+};
+std::optional<std::vector<FoundEntry>> ListFolder(const std::wstring& folder);
 
 // The attributes that packs carry and the system keeps, from the system's
 // full set (0 becomes faNormal).
