@@ -25,7 +25,8 @@ inline constexpr uint32_t faDirectory = 0x10;
 inline constexpr uint32_t faArchive = 0x20;
 inline constexpr uint32_t faNormal = 0x80;
 
-// Pack and configuration names separate with "\"; the file system with '/'.
+// Pack and configuration names separate with "\"; the file system with '/'
+// on POSIX, with "\" (and '/' too) on Windows.
 std::string ToNativePath(std::string_view name);
 
 bool PathExists(const std::string& path);
@@ -65,7 +66,9 @@ std::string FullPath(const std::string& path);
 
 // The identity of a file as a path: absolute, with "." and ".." and every
 // symbolic link resolved as far as the path exists, letter case kept; the
-// part that does not exist yet is kept as it stands.
+// part that does not exist yet is kept as it stands. On Windows, whose file
+// systems ignore letter case, the existing part is spelled as the file
+// system keeps it.
 std::string CanonicalPath(const std::string& path);
 
 // The file that a symbolic link leads to, following links of the last

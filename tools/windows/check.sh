@@ -34,11 +34,13 @@ cmake --build build-win64 -j "$jobs"
 
 echo "== Windows x86_64 tests under Wine"
 export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# A new prefix takes its time once; one wineserver then serves every test,
-# and goes when the stage ends, whatever way it ends.
-wineboot -i >/dev/null 2>&1
-wineserver -p
+# One wineserver serves the prefix's making and every test, and goes when
+# the stage ends, whatever way it ends. One that runs already (from a run
+# that was cut short) is used as it is.
+wineserver -p || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
+# A new prefix takes its time once.
+wineboot -i >/dev/null 2>&1
 ctest --test-dir build-win64 --output-on-failure -j "$jobs"
 
 echo "== Windows i686 build"
