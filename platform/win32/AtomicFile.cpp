@@ -38,8 +38,10 @@ std::optional<std::wstring> WriteFreshFile(const std::wstring& path, std::string
         wchar_t suffix[16];
         std::swprintf(suffix, 16, L".%06x", static_cast<unsigned>(random() & 0xFFFFFF));
         const std::wstring temporary = path + suffix;
-        const win32::ScopedHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        // DELETE, so that a file that could not be made whole can be marked to go.
+        const win32::ScopedHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                                     nullptr));
         if (!file.IsOpen()) {
             if (::GetLastError() == ERROR_FILE_EXISTS)
                 continue;
@@ -100,14 +102,14 @@ bool AppendFileContents(const std::string& path, std::string_view bytes)
     if (name.empty())
         return false;
     // Never through a link, which could lead anywhere.
-    const win32::ScopedHandle file(::CreateFileW(name.c_str(), FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES,
-                                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                                 nullptr));
+    constexpr DWORD kAccess = FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES;
+    const win32::ScopedHandle file(::CreateFileW(name.c_str(), kAccess, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info {};
     // A file with other names (a hard link) would show the bytes under all of them.
-    if (!file.IsOpen() || ::GetFileType(file.Get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.Get(), &info)
-        || !IsWritableFile(info.dwFileAttributes) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
-        || info.nNumberOfLinks != 1)
+    if (!file.IsOpen() || ::GetFileType(file.Get()) != FILE_TYPE_DISK
+        || !::GetFileInformationByHandle(file.Get(), &info) || !IsWritableFile(info.dwFileAttributes)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks != 1)
         return false;
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(file.Get(), &size) || !::SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN))

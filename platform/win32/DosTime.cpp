@@ -80,7 +80,8 @@ std::tm LocalTime(std::time_t time)
 
 uint32_t DosDateTimeFromUnixTime(std::time_t time)
 {
-    return win32::DosDateTimeFromFileTime(FromSteps(static_cast<int64_t>(time) * kFileTimeSteps + kUnixEpochInFileTime));
+    const int64_t steps = static_cast<int64_t>(time) * kFileTimeSteps + kUnixEpochInFileTime;
+    return win32::DosDateTimeFromFileTime(FromSteps(steps));
 }
 
 } // namespace norva::platform

@@ -38,12 +38,13 @@ std::string To1251(std::wstring_view text)
     // No best fit: a character that the code page lacks becomes "?", as it
     // does through ICU, instead of a look-alike ("ä" as "a").
     const char* substitute = "?";
-    const int length = ::WideCharToMultiByte(kCp1251, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                             substitute, nullptr);
+    const int size = static_cast<int>(text.size());
+    const int length =
+        ::WideCharToMultiByte(kCp1251, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0, substitute, nullptr);
     std::string bytes(static_cast<size_t>(std::max(length, 0)), '\0');
     if (length > 0)
-        ::WideCharToMultiByte(kCp1251, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), bytes.data(), length,
-                              substitute, nullptr);
+        ::WideCharToMultiByte(kCp1251, WC_NO_BEST_FIT_CHARS, text.data(), size, bytes.data(), length, substitute,
+                              nullptr);
     return bytes;
 }
 

@@ -26,8 +26,14 @@ if [ ! -x "$linux_pack" ]; then
   linux_pack="$root/build-linux-tools/bin/setup-pack"
 fi
 
+# Without debug information, which doubles the time of the cross compiler
+# and the static links: the x86_64 build at -O1 for its tests, the i686 one
+# at -O2, so that the optimiser's warnings are still errors for Windows.
+tests_build=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG")
+link_build=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
+
 echo "== Windows x86_64 build"
-cmake -S . -B build-win64 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_WERROR=ON \
+cmake -S . -B build-win64 -G Ninja "${tests_build[@]}" -DNORVA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" -DNORVA_WINDOWS_PREFIX="$prefix64" \
   -DNORVA_LINUX_SETUP_PACK="$linux_pack" >/dev/null
 cmake --build build-win64 -j "$jobs"
@@ -44,7 +50,7 @@ wineboot -i >/dev/null 2>&1
 ctest --test-dir build-win64 --output-on-failure -j "$jobs"
 
 echo "== Windows i686 build"
-cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_WERROR=ON \
+cmake -S . -B build-win32 -G Ninja "${link_build[@]}" -DNORVA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DNORVA_WINDOWS_PREFIX="$prefix32" >/dev/null
 cmake --build build-win32 -j "$jobs"
 echo "== Windows stage passed"
