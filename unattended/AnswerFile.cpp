@@ -31,7 +31,12 @@ constexpr const char* kRepeatedKey = "Ключ «%s» указан в файле
 constexpr const char* kBadValue = "Недопустимое значение ключа «%s»: «%s». Допустимо: %s.";
 constexpr const char* kTooLong = "Значение ключа «%s» длиннее %d символов.";
 constexpr const char* kControlCharacter = "Значение ключа «%s» содержит управляющие символы.";
+#ifdef _WIN32
+constexpr const char* kRelativePath =
+    "Ключ «%s» должен задавать полный путь к каталогу (с буквой диска или сетевой, «\\\\сервер\\ресурс»): «%s».";
+#else
 constexpr const char* kRelativePath = "Ключ «%s» должен задавать полный путь к каталогу (от «/»): «%s».";
+#endif
 constexpr const char* kUnknownWord = "Неизвестное слово «%s» в ключе «Accept». Допустимо: %s.";
 
 constexpr const char* kTypeValues = "1, 2, 3, 4 или 5";
