@@ -28,10 +28,17 @@ TEST_F(DefaultPathsTest, ProposalsWithoutRememberedDirectories)
         const char* commonPath;
         const char* userPath;
     } cases[] = {
+#ifdef _WIN32
+        {"DefaultCommonPath=NorvaSoft\\Zet\nRegistryFolder=NorvaSoft\\Zet\n", "C:\\Program Files\\NorvaSoft\\Zet\\",
+         "C:\\Program Files\\NorvaSoft\\Zet\\Users\\NewUser\\"},
+        {"DefaultCommonPath=Zet\\\n", "C:\\Program Files\\Zet\\", "C:\\Program Files\\Zet\\Users\\NewUser\\"},
+        {"", "C:\\Program Files\\", "C:\\Program Files\\Users\\NewUser\\"},
+#else
         {"DefaultCommonPath=NorvaSoft\\Zet\nRegistryFolder=NorvaSoft\\Zet\n", "/opt/NorvaSoft/Zet/",
          "/opt/NorvaSoft/Zet/Users/NewUser/"},
         {"DefaultCommonPath=Zet\\\n", "/opt/Zet/", "/opt/Zet/Users/NewUser/"},
         {"", "/opt/", "/opt/Users/NewUser/"},
+#endif
     };
     for (const Case& c : cases) {
         const TSetupIniFile ini = Ini(c.common);
