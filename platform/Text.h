@@ -9,8 +9,10 @@ namespace norva::platform {
 // (every text in memory), UTF-16 and Windows-1251, letter case and the
 // Russian order. On Windows they are the system's own (CompareString with
 // the Russian locale, LCMapString, the code page 1251 conversions), elsewhere
-// ICU's. None throws: bytes that are no valid text become U+FFFD (or '?' in
-// Windows-1251). Any thread may call them.
+// ICU's. Bytes that are no valid text become U+FFFD (or '?' in
+// Windows-1251); only a system without the converters or the Russian
+// collation at all makes them throw std::runtime_error. Any thread may call
+// them.
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);

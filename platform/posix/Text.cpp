@@ -76,7 +76,7 @@ std::string Convert(UConverter* to, UConverter* from, std::string_view text, siz
             continue;
         }
         if (U_FAILURE(status))
-            return std::string(text.size(), '?');
+            throw std::runtime_error("text conversion failed");
         out.resize(static_cast<size_t>(target - out.data()));
         return out;
     }
