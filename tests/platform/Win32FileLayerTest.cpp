@@ -225,8 +225,9 @@ TEST(Win32FileLayer, ReadsAtAPositionLeaveTheFilePosition)
 {
     TempDir dir;
     const std::string path = dir.Write("digits.txt", "0123456789");
-    const File file = File::Open(path, OpenMode::Read);
-    File& reader = const_cast<File&>(file);
+    File reader = File::Open(path, OpenMode::Read);
+    // Reads at a position are const: several threads may make them at once.
+    const File& file = reader;
     ASSERT_TRUE(reader.Seek(2));
     char buffer[8] = {};
     ASSERT_EQ(file.ReadAt(buffer, 3, 6), 3);
