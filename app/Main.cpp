@@ -5,12 +5,13 @@
 #include "config/SetupPackage.h"
 #include "install/SetupProtocol.h"
 #include "pack/SetupDat.h"
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "platform/ProgramArguments.h"
 
 #include <iostream>
 #include <string>
-#include <vector>
 
 using namespace norva;
 
@@ -31,8 +32,9 @@ int main(int argc, char** argv)
 {
     // The command line comes first: the batch modes must run on a machine
     // without a display, before anything of the window system is touched.
-    const TCommand command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const TCommand command = ParseCommandLine(platform::ProgramArguments(argc, argv));
     if (command.Kind == TCommandKind::ExtractAndExit || command.Kind == TCommandKind::Unattended) {
+        const platform::TConsoleStreams console;
         const int exitCode = command.Kind == TCommandKind::ExtractAndExit ? BatchExtract(command.Target, std::cerr)
                                                                           : RunUnattended(command.Target);
         ReleasePackage();

@@ -7,8 +7,13 @@
 namespace norva {
 
 // Where programs are installed on this system when nothing else is known.
+#ifdef _WIN32
+inline constexpr const char* kProgramFilesDirectory = "C:\\Program Files\\";
+inline constexpr const char* kNewUserDirectory = "Users\\NewUser\\";
+#else
 inline constexpr const char* kProgramFilesDirectory = "/opt/";
 inline constexpr const char* kNewUserDirectory = "Users/NewUser/";
+#endif
 
 // The directory proposed for the common section (user false) or for a user
 // section (user true), ending with '/': the one remembered by an earlier run

@@ -1,8 +1,7 @@
 #include "config/Drives.h"
 
+#include "platform/Text.h"
 #include "platform/Volumes.h"
-
-#include <unicode/unistr.h>
 
 namespace norva {
 
@@ -34,8 +33,7 @@ std::string UncDrivePart(const std::string& path)
 // A share's name as compared: both separators alike, letter case folded.
 std::string ShareKey(const std::string& path)
 {
-    std::string folded;
-    icu::UnicodeString::fromUTF8(UncDrivePart(path)).foldCase().toUTF8String(folded);
+    std::string folded = platform::FoldCase(UncDrivePart(path));
     for (char& c : folded)
         if (c == '\\')
             c = '/';
@@ -49,7 +47,7 @@ bool IsNetworkPath(const std::string& path)
     if (IsUncText(path))
         return true;
     const auto volume = platform::VolumeOf(path);
-    return volume && platform::IsNetworkFileSystem(volume->type);
+    return volume && volume->kind == platform::VolumeKind::Remote;
 }
 
 TDriveKind DriveKind(const std::string& path)
@@ -59,12 +57,13 @@ TDriveKind DriveKind(const std::string& path)
     const auto volume = platform::VolumeOf(path.empty() ? std::string(".") : path);
     if (!volume)
         return dkNoRootDir;
-    if (platform::IsNetworkFileSystem(volume->type))
-        return dkRemote;
-    if (platform::IsOpticalFileSystem(volume->type))
-        return dkCdRom;
-    if (platform::IsMemoryFileSystem(volume->type))
-        return dkRamDisk;
+    switch (volume->kind) {
+    case platform::VolumeKind::Removable: return dkRemovable;
+    case platform::VolumeKind::Remote: return dkRemote;
+    case platform::VolumeKind::Optical: return dkCdRom;
+    case platform::VolumeKind::Memory: return dkRamDisk;
+    case platform::VolumeKind::Fixed: break;
+    }
     return dkFixed;
 }
 
@@ -73,7 +72,7 @@ std::string DrivePart(const std::string& path)
     if (IsUncText(path))
         return UncDrivePart(path);
     const auto volume = platform::VolumeOf(path);
-    return volume ? volume->mountPoint : std::string();
+    return volume ? volume->root : std::string();
 }
 
 bool SameDrive(const std::string& a, const std::string& b)
@@ -82,7 +81,7 @@ bool SameDrive(const std::string& a, const std::string& b)
         return IsUncText(a) && IsUncText(b) && ShareKey(a) == ShareKey(b);
     const auto volumeA = platform::VolumeOf(a);
     const auto volumeB = platform::VolumeOf(b);
-    return volumeA && volumeB && volumeA->device == volumeB->device;
+    return volumeA && volumeB && volumeA->id == volumeB->id;
 }
 
 } // namespace norva

@@ -4,9 +4,10 @@
 
 namespace norva {
 
-// What Windows calls a drive is here the mounted file system that holds a
-// path (or would hold it once created); a UNC text ("\\server\share\..." or
-// "//server/share/...") still names a network share by its server and share.
+// A drive is the volume that holds a path (or would hold it once created):
+// on Linux the mounted file system, on Windows the drive or the volume
+// mounted on a folder. A UNC text ("\\server\share\..." or
+// "//server/share/...") names a network share by its server and share.
 
 // The kinds of drive, with the numbers Windows gives them.
 enum TDriveKind {
@@ -21,15 +22,16 @@ enum TDriveKind {
 
 // A UNC text longer than three characters, or a path on a network file system.
 bool IsNetworkPath(const std::string& path);
-// An empty path means the current directory. Removable media are not told
-// from fixed disks.
+// An empty path means the current directory. On Linux removable media are
+// not told from fixed disks.
 TDriveKind DriveKind(const std::string& path);
 // For messages and for the free-space test: "\\server\share" (as typed) for a
-// UNC text, else the mount point of the file system that holds the path;
-// empty when nothing of the path exists.
+// UNC text, else the mount point of the file system (Linux) or the volume's
+// root ("C:\", Windows) that holds the path; empty when nothing of the path
+// exists.
 std::string DrivePart(const std::string& path);
 // Both paths lie on one file system: the same share of a UNC text (letter
-// case ignored), or the same device.
+// case ignored), or the same volume.
 bool SameDrive(const std::string& a, const std::string& b);
 
 } // namespace norva

@@ -1,9 +1,8 @@
 #include "config/IniDocument.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
-#include <cctype>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 namespace norva {
 
@@ -21,17 +20,7 @@ std::string Trim(std::string_view text)
 // Names compare in this folded form, made once per line.
 std::string Folded(const std::string& name)
 {
-    bool ascii = true;
-    std::string folded = name;
-    for (char& c : folded) {
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (ascii)
-        return folded;
-    folded.clear();
-    icu::UnicodeString::fromUTF8(name).foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(folded);
-    return folded;
+    return platform::FoldCase(name);
 }
 
 std::string SingleLine(std::string text)

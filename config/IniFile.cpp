@@ -5,8 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
 #include "platform/Format.h"
-
-#include <unicode/unistr.h>
+#include "platform/Text.h"
 
 namespace norva {
 
@@ -24,9 +23,7 @@ std::string DecodeFileText(const std::string& bytes)
         for (size_t i = 0; i < units.size(); ++i)
             units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i])
                                              | static_cast<unsigned char>(bytes[3 + 2 * i]) << 8);
-        std::string text;
-        icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())).toUTF8String(text);
-        return text;
+        return platform::Utf16ToUtf8(units);
     }
     return Cp1251ToUtf8(bytes);
 }

@@ -1,7 +1,9 @@
 #include "config/UniqueId.h"
 
+#include "platform/DosTime.h"
 #include "platform/Machine.h"
 
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -31,18 +33,21 @@ void ReseedFromClock()
 }
 
 // Local wall-clock time as seconds on a day-based scale, so that differences
-// ignore daylight-saving shifts as the date arithmetic of local calendars does.
-int64_t WallSeconds(std::tm local)
+// ignore daylight-saving shifts as the date arithmetic of local calendars
+// does. Fields out of range carry over, months into years and days into
+// months.
+int64_t WallSeconds(const std::tm& local)
 {
-    return static_cast<int64_t>(::timegm(&local));
+    using namespace std::chrono;
+    const year_month firstMonth = year{local.tm_year + 1900} / January + months{local.tm_mon};
+    const sys_days date = sys_days{firstMonth / 1} + days{local.tm_mday - 1};
+    return duration_cast<seconds>(date.time_since_epoch()).count() + int64_t{local.tm_hour} * 3600
+        + int64_t{local.tm_min} * 60 + local.tm_sec;
 }
 
 std::tm LocalTime(std::chrono::system_clock::time_point when)
 {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    return local;
+    return platform::LocalTime(std::chrono::system_clock::to_time_t(when));
 }
 
 int MillisecondsOf(std::chrono::system_clock::time_point when)

@@ -3,8 +3,7 @@
 #include "config/ElfPackageNote.h"
 #include "config/PeVersionResource.h"
 #include "platform/Format.h"
-
-#include <unicode/unistr.h>
+#include "platform/Text.h"
 
 #include <bit>
 #include <cstring>
@@ -85,9 +84,7 @@ public:
                 break;
             text += c;
         }
-        std::string utf8;
-        icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(utf8);
-        return utf8;
+        return platform::Utf16ToUtf8(text);
     }
 
     const uint8_t* Data(size_t at) const { return bytes_.data() + at; }
@@ -97,8 +94,7 @@ private:
 
     static bool SameKey(const std::u16string& a, const std::u16string& b)
     {
-        return icu::UnicodeString(a.data(), static_cast<int32_t>(a.size()))
-                   .caseCompare(icu::UnicodeString(b.data(), static_cast<int32_t>(b.size())), 0) == 0;
+        return platform::FoldCase(platform::Utf16ToUtf8(a)) == platform::FoldCase(platform::Utf16ToUtf8(b));
     }
 
     const std::vector<uint8_t>& bytes_;
@@ -106,8 +102,7 @@ private:
 
 std::u16string Utf16(const std::string& text)
 {
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    return std::u16string(unicode.getBuffer(), static_cast<size_t>(unicode.length()));
+    return platform::Utf8ToUtf16(text);
 }
 
 } // namespace

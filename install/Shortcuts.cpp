@@ -91,7 +91,7 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
             // A package path below the user section, which the desktop is to
             // start as it is, never to look up or interpret.
             const std::string target = ProgramPath(shortcut.Target, userPath);
-            if (target.empty() || target.front() != platform::kPathSeparator || !platform::FileExists(target))
+            if (!platform::IsAbsolutePath(target) || !platform::FileExists(target))
                 continue;
             try {
                 CreateShortcut(shortcut, fileName, target, userPath, executable, written);

@@ -10,6 +10,7 @@
 namespace norva::pack {
 
 using platform::EntryKind;
+using platform::kPathSeparator;
 
 namespace {
 
@@ -17,19 +18,19 @@ std::string Join(const std::string& base, const std::string& name)
 {
     if (base.empty())
         return name;
-    return base.back() == '/' ? base + name : base + "/" + name;
+    return base.back() == kPathSeparator ? base + name : base + kPathSeparator + name;
 }
 
 size_t Depth(const std::string& relative)
 {
-    return relative.empty() ? 0 : 1 + static_cast<size_t>(std::count(relative.begin(), relative.end(), '/'));
+    return relative.empty() ? 0 : 1 + static_cast<size_t>(std::count(relative.begin(), relative.end(), kPathSeparator));
 }
 
 std::vector<std::string> Components(const std::string& relative)
 {
     std::vector<std::string> parts;
     for (size_t start = 0; start < relative.size();) {
-        const size_t end = std::min(relative.find('/', start), relative.size());
+        const size_t end = std::min(relative.find(kPathSeparator, start), relative.size());
         parts.push_back(relative.substr(start, end - start));
         start = end + 1;
     }
@@ -188,7 +189,12 @@ std::string TargetTree::NormalRoot(const std::string& root)
     if (root.empty())
         return ".";
     const std::string stripped = StripBackslashes(root);
-    return stripped.empty() ? "/" : stripped;
+    if (stripped.empty())
+        return std::string(1, kPathSeparator);
+    // A drive's root keeps its separator: "C:" alone is the drive's current folder.
+    if (stripped.size() == 2 && stripped[1] == ':')
+        return stripped + kPathSeparator;
+    return stripped;
 }
 
 TargetTree::~TargetTree() = default;
@@ -268,7 +274,7 @@ void TargetTree::ApplyFixups()
 std::string ExistingSpelling(const std::string& root, const std::string& path)
 {
     const std::string base = Join(TargetTree::NormalRoot(root), "");
-    if (root.empty() || !path.starts_with(base) || path.back() == '/')
+    if (root.empty() || !path.starts_with(base) || path.back() == kPathSeparator)
         return path;
     const std::string rest = path.substr(base.size());
     if (!IsSafeRelativePath(rest))

@@ -16,4 +16,8 @@ uint32_t DosDateTimeFromUnixTime(std::time_t time);
 // pack).
 uint32_t DosDateTimeFromUtcTime(std::time_t time);
 
+// The local wall-clock fields of a moment (all zero when the system cannot
+// tell); any thread may ask.
+std::tm LocalTime(std::time_t time);
+
 } // namespace norva::platform

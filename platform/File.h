@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeHandle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,7 +12,7 @@ namespace norva::platform {
 
 enum class OpenMode {
     Read,                // existing file, read only; never blocks on a FIFO or device
-    ReadExclusive,       // the same, failing while another opener holds it exclusively
+    ReadExclusive,       // the same, failing while another opener holds it (Windows: any other opener)
     ReadStream,          // existing file, pipe or device, read only; waits for data as a pipe's reader does
     ReadWrite,           // existing file, shared with other openers
     CreateTruncate,      // create or empty, write access
@@ -46,13 +48,13 @@ public:
     // An empty File on failure; failure (when given) tells why.
     static File Open(const std::string& path, OpenMode mode, OpenFailure* failure = nullptr);
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
+    NativeHandle Handle() const { return handle_; }
 
     // Reads up to count bytes, fewer only at the end of the file; -1 on failure.
     int64_t Read(void* buffer, size_t count);
     // The same at a position, leaving the file position alone; several
-    // threads may read one file so at once.
+    // threads may read one file so at once (on Windows they take turns).
     int64_t ReadAt(void* buffer, size_t count, int64_t position) const;
     // Writes all bytes; answers the count written, which is short only on failure.
     int64_t Write(const void* buffer, size_t count);
@@ -75,8 +77,19 @@ public:
 
 private:
     friend class Directory;
-    explicit File(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    explicit File(NativeHandle handle) : handle_(handle) {}
+    // The part of CopyTo that each system keeps its own way: the mode or
+    // attributes and the modification time.
+    bool CopyMetadataTo(File& target) const;
+    NativeHandle handle_ = kNoHandle;
+#ifdef _WIN32
+    // Every read and write names its offset, since a read at a position
+    // would move the system's own file pointer; this is the file position.
+    int64_t position_ = 0;
+    // An unnamed file that is to be read-only: a file marked for deletion
+    // may not be, so the bit goes on when it takes its name.
+    bool readOnlyWhenNamed_ = false;
+#endif
 };
 
 // The whole content of a plain file, read to its end; nothing when the name
@@ -99,7 +112,8 @@ enum class Placed { Done, NameTaken, OtherFileSystem, Failed };
 // - Below it every step is taken from an open directory and never follows a
 //   link: a symbolic link where a directory is needed, dangling or not, is
 //   refused (OpenChild answers EntryKind::Link), so nothing is ever written
-//   outside the target, whatever links it holds.
+//   outside the target, whatever links it holds. On Windows every reparse
+//   point (a junction, a symbolic link, a mount point) is such a link.
 // - A file is never opened for writing under a name that exists: it is
 //   created new (CreateFile) or without any name (CreateUnnamedFile),
 //   written, and then renamed or linked to its final name (a taken name is
@@ -124,7 +138,7 @@ public:
 
     // Follows links in the path: the caller named it.
     static Directory Open(const std::string& path);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
 
     // Opens the child directory without following a link; kind tells what the
     // name was when it could not be opened (Missing, Link, File or Other).
@@ -145,15 +159,20 @@ public:
     // A new file for writing that has no name in any directory until Link
     // gives it one, and vanishes when closed without; its mode and attributes
     // as with CreateFile. Fails where the file system makes no such files.
+    // Windows has none: the file gets a temporary name ("~<16 hex
+    // digits>.~~~") that is marked for deletion at once, so that it goes
+    // however the process ends, and the mark is cleared when Link names it.
     File CreateUnnamedFile(uint32_t attributes) const;
     // Gives an unnamed file a name here, which must be free (a dangling
     // link takes it too). The folder may be any one on the file system
     // where the file was made.
     Placed Link(const File& unnamed, const std::string& name) const;
-    // Removes a file or a link (never what a link points to).
+    // Removes a file or a link (never what a link points to); on Windows a
+    // read-only file too, as POSIX removes one.
     bool Remove(const std::string& name) const;
     // Renames within this directory. With replace, a file or link of the new
-    // name is replaced in one step; without, a taken name makes it fail.
+    // name is replaced in one step (on Windows a read-only one too); without,
+    // a taken name makes it fail.
     bool Rename(const std::string& from, const std::string& to, bool replace) const;
     // The same from this directory into another (on the same file system).
     Placed MoveTo(const std::string& from, const Directory& into, const std::string& to, bool replace) const;
@@ -163,8 +182,16 @@ public:
     bool SetAttributes(uint32_t attributes) const;
 
 private:
-    explicit Directory(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    NativeHandle handle_ = kNoHandle;
+#ifdef _WIN32
+    // Windows opens names by path only: the folder's own path in its long
+    // form (\\?\), which stays valid since the open handle lets nobody
+    // rename or remove the folder meanwhile.
+    explicit Directory(NativeHandle handle, std::wstring path) : handle_(handle), path_(std::move(path)) {}
+    std::wstring path_;
+#else
+    explicit Directory(NativeHandle handle) : handle_(handle) {}
+#endif
 };
 
 // Whether a file's first bytes are those of a program this system runs: an

@@ -8,7 +8,11 @@
 
 namespace norva::platform {
 
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
+#endif
 
 // Windows file attribute bits, the form in which packs and callers speak of
 // attributes. Read-only and directory come from the file system itself; the
@@ -21,7 +25,8 @@ inline constexpr uint32_t faDirectory = 0x10;
 inline constexpr uint32_t faArchive = 0x20;
 inline constexpr uint32_t faNormal = 0x80;
 
-// Pack and configuration names separate with "\"; the file system with '/'.
+// Pack and configuration names separate with "\"; the file system with '/'
+// on POSIX, with "\" (and '/' too) on Windows.
 std::string ToNativePath(std::string_view name);
 // Whether the file systems of this system can hold a file or folder of this
 // name (one component of a path, UTF-8): here at most 255 bytes.
@@ -56,12 +61,19 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path
 // Free bytes for an unprivileged writer on the volume that holds the path.
 std::optional<uint64_t> FreeBytes(const std::string& path);
 
+// Whether the path names its place without the current directory: "/..." on
+// POSIX; on Windows a drive letter with its separator ("C:\" or "C:/") or a
+// UNC name ("\\server\share").
+bool IsAbsolutePath(const std::string& path);
+
 // An absolute, lexically normalised form of the path (links are not resolved).
 std::string FullPath(const std::string& path);
 
 // The identity of a file as a path: absolute, with "." and ".." and every
 // symbolic link resolved as far as the path exists, letter case kept; the
-// part that does not exist yet is kept as it stands.
+// part that does not exist yet is kept as it stands. On Windows, whose file
+// systems ignore letter case, the existing part is spelled as the file
+// system keeps it.
 std::string CanonicalPath(const std::string& path);
 
 // The file that a symbolic link leads to, following links of the last

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeHandle.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,15 +25,15 @@ public:
     MessageEndpoint& operator=(const MessageEndpoint&) = delete;
     ~MessageEndpoint();
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return handle_ != kNoHandle; }
     uint32_t Id() const { return id_; }
     // For an event loop that watches the endpoint for readability.
-    int Descriptor() const { return fd_; }
+    NativeHandle Handle() const { return handle_; }
     // Waits up to timeoutMs (0: only what is already there) for one message.
     std::optional<EndpointMessage> Receive(int timeoutMs);
 
 private:
-    int fd_ = -1;
+    NativeHandle handle_ = kNoHandle;
     uint32_t id_ = 0;
     std::string path_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeHandle.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -74,7 +76,7 @@ private:
     std::string segmentName_;
     std::string lockSegmentName_;
     std::string lockPath_;
-    int lockFd_ = -1;
+    NativeHandle lockFile_ = kNoHandle;
     void* address_ = nullptr;
     size_t size_ = 0;
     void* lockSegment_ = nullptr;

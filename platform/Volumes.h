@@ -12,24 +12,32 @@ namespace norva::platform {
 // the volume of this ancestor.
 std::string NearestExistingPath(const std::string& path);
 
-// A mounted file system, as the kernel's mount table describes it.
-struct VolumeInfo {
-    std::string mountPoint;  // where it is mounted ("/", "/home", "/mnt/share")
-    std::string type;        // the kernel's type name ("ext4", "nfs4", "fuse.sshfs")
-    uint64_t device = 0;     // the device number its files report
+// What holds a volume's data, as far as the wizard tells kinds apart.
+enum class VolumeKind {
+    Fixed,      // a local disk; on Linux removable media too
+    Removable,  // Windows: a drive with removable media
+    Remote,     // another machine: a network share or a network file system
+    Optical,    // read-only optical media
+    Memory,     // a file system held in memory
 };
 
-// The file system that holds the path, or would hold it once created;
-// nothing when no ancestor exists or the mount table cannot be read.
+// A mounted file system (Linux) or a volume (Windows).
+struct VolumeInfo {
+    // Where it begins: the mount point on Linux ("/", "/home"), the volume's
+    // root on Windows ("C:\", "\\server\share\", or a folder it is mounted on).
+    std::string root;
+    VolumeKind kind = VolumeKind::Fixed;
+    // Equal for two paths on one volume: the device number on Linux, the
+    // volume serial number on Windows.
+    uint64_t id = 0;
+};
+
+// The volume that holds the path, or would hold it once created; nothing
+// when no ancestor exists or the system does not say. On Linux the kind
+// comes from the mount table's type (NFS, SMB/CIFS, AFS, Ceph, GlusterFS, 9P
+// and the FUSE mounts of network clients are remote; iso9660 and udf
+// optical; tmpfs and ramfs memory); on Windows from the drive type, so a
+// share mapped to a letter is remote although it reports "NTFS".
 std::optional<VolumeInfo> VolumeOf(const std::string& path);
-
-// File systems whose data lives on another machine: NFS, SMB/CIFS, AFS,
-// Ceph, GlusterFS, 9P and the FUSE mounts of network clients (sshfs, rclone,
-// s3fs, davfs, gvfs ...).
-bool IsNetworkFileSystem(const std::string& type);
-
-// Read-only optical media (iso9660, udf) and file systems held in memory.
-bool IsOpticalFileSystem(const std::string& type);
-bool IsMemoryFileSystem(const std::string& type);
 
 } // namespace norva::platform

@@ -82,11 +82,15 @@ stage_gallery() {
   QT_QPA_PLATFORM=offscreen build/bin/ui-gallery --screenshots build/gallery
 }
 
+stage_windows() {
+  tools/windows/check.sh
+}
+
 stage_windows-qt() {
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/qt-smoke/QtSmoke.sh build
 }
 
-for stage in build sanitize tsan release gallery windows-qt; do
+for stage in build sanitize tsan release gallery windows windows-qt; do
   echo "== $stage"
   time "stage_$stage"
 done

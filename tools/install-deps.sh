@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs.
 #   tools/install-deps.sh demo   what tools/demo.sh needs: the compilers, Qt, ICU, liblzma, fonts
 #   tools/install-deps.sh        everything the test command needs besides: GoogleTest, clang for
-#                                the fuzzers, the X server and tools of the real-window walks, the validators
+#                                the fuzzers, the X server and tools of the real-window walks, the
+#                                validators, and the cross compilers and Wine of the Windows stages
 # Safe to run again: nothing is asked of apt-get when every package is there.
 set -euo pipefail
 
@@ -18,20 +19,22 @@ test_packages=(
   git xz-utils
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils scrot
+  xvfb xauth xdotool x11-utils x11-xkb-utils scrot
   at-spi2-core python3-pyatspi dbus-daemon
   desktop-file-utils libxml2-utils
-  # Windows builds and their tests under Wine: the MinGW-w64 compiler, the
-  # host Qt tools that the Windows Qt build runs (qt6-base-dev-tools above),
-  # dpkg-source for Debian's source packages, Wine with Tahoma, and
-  # setxkbmap for typing Cyrillic into Wine's windows.
-  g++-mingw-w64-x86-64-posix dpkg-dev
-  wine wine64 fonts-wine x11-xkb-utils
+)
+# The Windows builds and their tests under Wine: the MinGW-w64 posix-thread
+# compilers, apt's source tools for Debian's source packages (liblzma, Qt;
+# the Windows Qt build runs the host's Qt tools, qt6-base-dev-tools above),
+# Wine with Tahoma, and lnkinfo for the shortcuts it writes.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev
+  wine wine64 fonts-wine liblnk-utils
 )
 
 case "${1:-all}" in
   demo) packages=("${demo_packages[@]}") ;;
-  all) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  all) packages=("${demo_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
   *) echo "usage: $0 [demo|all]" >&2; exit 2 ;;
 esac
 

@@ -7,10 +7,10 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <iterator>
-#include <unicode/ustring.h>
 
 namespace norva {
 
@@ -31,7 +31,12 @@ constexpr const char* kRepeatedKey = "Ключ «%s» указан в файле
 constexpr const char* kBadValue = "Недопустимое значение ключа «%s»: «%s». Допустимо: %s.";
 constexpr const char* kTooLong = "Значение ключа «%s» длиннее %d символов.";
 constexpr const char* kControlCharacter = "Значение ключа «%s» содержит управляющие символы.";
+#ifdef _WIN32
+constexpr const char* kRelativePath =
+    "Ключ «%s» должен задавать полный путь к каталогу (с буквой диска или сетевой, «\\\\сервер\\ресурс»): «%s».";
+#else
 constexpr const char* kRelativePath = "Ключ «%s» должен задавать полный путь к каталогу (от «/»): «%s».";
+#endif
 constexpr const char* kUnknownWord = "Неизвестное слово «%s» в ключе «Accept». Допустимо: %s.";
 
 constexpr const char* kTypeValues = "1, 2, 3, 4 или 5";
@@ -60,14 +65,6 @@ std::string AcceptWordList()
     return list;
 }
 
-bool IsUtf8(std::string_view bytes)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = 0;
-    u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
-}
-
 bool IsAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -84,11 +81,11 @@ std::string AnswerText(std::string_view bytes)
         throw EAnswerFileError(kBadEncoding);
     if (bytes.starts_with(kUtf8Mark)) {
         bytes.remove_prefix(kUtf8Mark.size());
-        if (!IsUtf8(bytes))
+        if (!platform::IsValidUtf8(bytes))
             throw EAnswerFileError(kBadEncoding);
         return std::string(bytes);
     }
-    if (!IsAscii(bytes) && IsUtf8(bytes))
+    if (!IsAscii(bytes) && platform::IsValidUtf8(bytes))
         throw EAnswerFileError(kBadEncoding);
     return Cp1251ToUtf8(bytes);
 }
@@ -168,7 +165,7 @@ public:
     std::optional<std::string> Directory(const char* key) const
     {
         const std::optional<std::string> value = NonEmptyValue(key);
-        if (value && value->front() != platform::kPathSeparator)
+        if (value && !platform::IsAbsolutePath(*value))
             throw EAnswerFileError(Format(kRelativePath, key, value->c_str()));
         return value;
     }

@@ -3,6 +3,7 @@
 #include "config/IniFile.h"
 #include "install/RunTexts.h"
 #include "pack/TargetTree.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 #include <cmath>
@@ -48,8 +49,8 @@ void OpenLog(TRunContext& run, const std::string& userPath)
     pack::TargetTree tree(userPath);
     const pack::TargetTree::Result bin = tree.Resolve({"Bin"}, true);
     if (bin.folder == nullptr)
-        throw EIniFileException(Format(kIniWriteError, (userPath + "Bin/_setup.log").c_str()));
-    const std::string folder = bin.folder->Path() + "/";
+        throw EIniFileException(Format(kIniWriteError, (userPath + "Bin" + platform::kPathSeparator + "_setup.log").c_str()));
+    const std::string folder = bin.folder->Path() + platform::kPathSeparator;
     const std::string log = bin.folder->PathOf(bin.folder->Spelling("_setup.log"));
     run.Log = &OpenSetupProtocol(log);
     // These three open every log, whether the folders were there or not.

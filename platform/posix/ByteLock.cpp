@@ -26,12 +26,12 @@ bool SetFirstByteLock(int fd, short type, bool wait)
 
 } // namespace posix
 
-bool TryLockFirstByte(File& file) { return file.IsOpen() && posix::SetFirstByteLock(file.Descriptor(), F_WRLCK, false); }
+bool TryLockFirstByte(File& file) { return file.IsOpen() && posix::SetFirstByteLock(file.Handle(), F_WRLCK, false); }
 
 void UnlockFirstByte(File& file)
 {
     if (file.IsOpen())
-        posix::SetFirstByteLock(file.Descriptor(), F_UNLCK, false);
+        posix::SetFirstByteLock(file.Handle(), F_UNLCK, false);
 }
 
 } // namespace norva::platform

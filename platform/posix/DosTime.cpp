@@ -70,6 +70,14 @@ std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
     return std::mktime(&fields);
 }
 
+std::tm LocalTime(std::time_t time)
+{
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr)
+        return std::tm{};
+    return local;
+}
+
 uint32_t DosDateTimeFromUnixTime(std::time_t time)
 {
     std::tm local{};

@@ -20,13 +20,13 @@
 
 namespace norva::platform {
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
@@ -124,7 +124,7 @@ int64_t ReadFully(void* buffer, size_t count, ReadCall readAt)
 
 int64_t File::Read(void* buffer, size_t count)
 {
-    return ReadFully(buffer, count, [this](char* out, size_t wanted, size_t) { return ::read(fd_, out, wanted); });
+    return ReadFully(buffer, count, [this](char* out, size_t wanted, size_t) { return ::read(handle_, out, wanted); });
 }
 
 int64_t File::Write(const void* buffer, size_t count)
@@ -132,7 +132,7 @@ int64_t File::Write(const void* buffer, size_t count)
     const auto* in = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd_, in + done, count - done);
+        const ssize_t n = ::write(handle_, in + done, count - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -148,33 +148,33 @@ int64_t File::Write(const void* buffer, size_t count)
 int64_t File::ReadAt(void* buffer, size_t count, int64_t position) const
 {
     return ReadFully(buffer, count, [this, position](char* out, size_t wanted, size_t done) {
-        return ::pread(fd_, out, wanted, static_cast<off_t>(position) + static_cast<off_t>(done));
+        return ::pread(handle_, out, wanted, static_cast<off_t>(position) + static_cast<off_t>(done));
     });
 }
 
 bool File::Seek(int64_t position)
 {
-    return position >= 0 && ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) == position;
+    return position >= 0 && ::lseek(handle_, static_cast<off_t>(position), SEEK_SET) == position;
 }
 
-int64_t File::Position() const { return ::lseek(fd_, 0, SEEK_CUR); }
+int64_t File::Position() const { return ::lseek(handle_, 0, SEEK_CUR); }
 
 int64_t File::Size() const
 {
     struct stat info {};
-    return ::fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+    return ::fstat(handle_, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
 }
 
 bool File::IsRegular() const
 {
     struct stat info {};
-    return ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    return ::fstat(handle_, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<FileId> File::Id() const
 {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0)
+    if (::fstat(handle_, &info) != 0)
         return std::nullopt;
     return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
@@ -182,42 +182,31 @@ std::optional<FileId> File::Id() const
 bool File::Truncate()
 {
     const int64_t position = Position();
-    return position >= 0 && ::ftruncate(fd_, static_cast<off_t>(position)) == 0;
+    return position >= 0 && ::ftruncate(handle_, static_cast<off_t>(position)) == 0;
 }
 
-bool File::CopyTo(File& target) const
+bool File::CopyMetadataTo(File& target) const
 {
-    std::vector<char> buffer(65536);
-    for (int64_t position = 0;;) {
-        const int64_t n = ReadAt(buffer.data(), buffer.size(), position);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (target.Write(buffer.data(), static_cast<size_t>(n)) != n)
-            return false;
-        position += n;
-    }
     struct stat info {};
-    if (::fstat(fd_, &info) != 0)
+    if (::fstat(handle_, &info) != 0)
         return false;
     const timespec times[2] = {info.st_mtim, info.st_mtim};
-    return ::fchmod(target.fd_, info.st_mode & 07777) == 0 && ::futimens(target.fd_, times) == 0;
+    return ::fchmod(target.handle_, info.st_mode & 07777) == 0 && ::futimens(target.handle_, times) == 0;
 }
 
 bool File::SetDosDateTime(uint32_t dosDateTime)
 {
-    return SetTimes(fd_, dosDateTime);
+    return SetTimes(handle_, dosDateTime);
 }
 
 bool File::MarkExecutable()
 {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(handle_, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // Each read bit brings the execute bit of the same class.
     const mode_t execute = (info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2;
-    return ::fchmod(fd_, (info.st_mode & 07777) | execute) == 0;
+    return ::fchmod(handle_, (info.st_mode & 07777) | execute) == 0;
 }
 
 bool IsRunnableImage(const uint8_t* head, size_t size)
@@ -227,28 +216,28 @@ bool IsRunnableImage(const uint8_t* head, size_t size)
 
 void File::Close()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (handle_ >= 0) {
+        ::close(handle_);
+        handle_ = -1;
     }
 }
 
-Directory::Directory(Directory&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+Directory::Directory(Directory&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 
 Directory& Directory::operator=(Directory&& other) noexcept
 {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = std::exchange(other.fd_, -1);
+        if (handle_ >= 0)
+            ::close(handle_);
+        handle_ = std::exchange(other.handle_, -1);
     }
     return *this;
 }
 
 Directory::~Directory()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (handle_ >= 0)
+        ::close(handle_);
 }
 
 Directory Directory::Open(const std::string& path)
@@ -261,7 +250,7 @@ Directory Directory::Open(const std::string& path)
 Directory Directory::OpenChild(const std::string& name, EntryKind& kind) const
 {
     const int fd =
-        Retrying([&] { return ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+        Retrying([&] { return ::openat(handle_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
     if (fd >= 0) {
         kind = EntryKind::Directory;
         return Directory(fd);
@@ -275,7 +264,7 @@ Directory Directory::OpenChild(const std::string& name, EntryKind& kind) const
 
 bool Directory::CreateChild(const std::string& name) const
 {
-    return ::mkdirat(fd_, name.c_str(), 0777) == 0;
+    return ::mkdirat(handle_, name.c_str(), 0777) == 0;
 }
 
 namespace {
@@ -306,7 +295,7 @@ EntryKind KindFromDirent(unsigned char type)
 std::optional<std::vector<Directory::Entry>> Directory::List() const
 {
     // The stream takes over its descriptor; this object keeps its own.
-    const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    const int copy = ::fcntl(handle_, F_DUPFD_CLOEXEC, 0);
     DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
     if (dir == nullptr) {
         if (copy >= 0)
@@ -330,7 +319,7 @@ std::optional<std::vector<Directory::Entry>> Directory::List() const
 EntryKind Directory::KindOf(const std::string& name) const
 {
     struct stat info {};
-    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(handle_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
     return KindFromMode(info.st_mode);
 }
@@ -338,7 +327,7 @@ EntryKind Directory::KindOf(const std::string& name) const
 std::optional<FileId> Directory::IdOf(const std::string& name) const
 {
     struct stat info {};
-    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(handle_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
@@ -355,7 +344,7 @@ void StoreAttributes(const File& file, uint32_t attributes)
 {
     const uint32_t stored = StoredAttributeBits(attributes, false);
     if (file.IsOpen() && stored != 0)
-        ::fsetxattr(file.Descriptor(), kAttributeXattr, &stored, sizeof stored, 0);
+        ::fsetxattr(file.Handle(), kAttributeXattr, &stored, sizeof stored, 0);
 }
 
 } // namespace
@@ -363,7 +352,7 @@ void StoreAttributes(const File& file, uint32_t attributes)
 File Directory::CreateFile(const std::string& name, uint32_t attributes) const
 {
     File file(Retrying([&] {
-        return ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode(attributes));
+        return ::openat(handle_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewFileMode(attributes));
     }));
     StoreAttributes(file, attributes);
     return file;
@@ -371,7 +360,7 @@ File Directory::CreateFile(const std::string& name, uint32_t attributes) const
 
 File Directory::CreateUnnamedFile(uint32_t attributes) const
 {
-    File file(Retrying([&] { return ::openat(fd_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, NewFileMode(attributes)); }));
+    File file(Retrying([&] { return ::openat(handle_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, NewFileMode(attributes)); }));
     StoreAttributes(file, attributes);
     return file;
 }
@@ -396,21 +385,21 @@ Placed Directory::Link(const File& unnamed, const std::string& name) const
     // again for every file.
     static std::atomic<bool> descriptorRefused{false};
     if (!descriptorRefused.load(std::memory_order_relaxed)) {
-        if (::linkat(unnamed.Descriptor(), "", fd_, name.c_str(), AT_EMPTY_PATH) == 0)
+        if (::linkat(unnamed.Handle(), "", handle_, name.c_str(), AT_EMPTY_PATH) == 0)
             return Placed::Done;
         if (errno != ENOENT && errno != EPERM)
             return PlacedFromErrno();
         descriptorRefused.store(true, std::memory_order_relaxed);
     }
-    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Descriptor());
-    if (::linkat(AT_FDCWD, self.c_str(), fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    const std::string self = "/proc/self/fd/" + std::to_string(unnamed.Handle());
+    if (::linkat(AT_FDCWD, self.c_str(), handle_, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return Placed::Done;
     return PlacedFromErrno();
 }
 
 bool Directory::Remove(const std::string& name) const
 {
-    return ::unlinkat(fd_, name.c_str(), 0) == 0;
+    return ::unlinkat(handle_, name.c_str(), 0) == 0;
 }
 
 bool Directory::Rename(const std::string& from, const std::string& to, bool replace) const
@@ -420,22 +409,22 @@ bool Directory::Rename(const std::string& from, const std::string& to, bool repl
 
 Placed Directory::MoveTo(const std::string& from, const Directory& into, const std::string& to, bool replace) const
 {
-    const bool moved = replace ? ::renameat(fd_, from.c_str(), into.fd_, to.c_str()) == 0
-                               : RenameNoReplace(fd_, from.c_str(), into.fd_, to.c_str());
+    const bool moved = replace ? ::renameat(handle_, from.c_str(), into.handle_, to.c_str()) == 0
+                               : RenameNoReplace(handle_, from.c_str(), into.handle_, to.c_str());
     return moved ? Placed::Done : PlacedFromErrno();
 }
 
 bool Directory::SetDosDateTime(uint32_t dosDateTime) const
 {
-    return SetTimes(fd_, dosDateTime);
+    return SetTimes(handle_, dosDateTime);
 }
 
 bool Directory::SetAttributes(uint32_t attributes) const
 {
     const uint32_t stored = StoredAttributeBits(attributes, true);
     if (stored != 0)
-        return ::fsetxattr(fd_, kAttributeXattr, &stored, sizeof stored, 0) == 0;
-    return ::fremovexattr(fd_, kAttributeXattr) == 0 || errno == ENODATA;
+        return ::fsetxattr(handle_, kAttributeXattr, &stored, sizeof stored, 0) == 0;
+    return ::fremovexattr(handle_, kAttributeXattr) == 0 || errno == ENODATA;
 }
 
 } // namespace norva::platform

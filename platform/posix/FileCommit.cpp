@@ -36,7 +36,7 @@ bool SyncFile(File& file)
         return false;
     int result;
     do {
-        result = ::fsync(file.Descriptor());
+        result = ::fsync(file.Handle());
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
@@ -69,21 +69,21 @@ bool LinkFile(const std::string& existing, const std::string& newName)
 bool CopyOwnerAndMode(const File& from, File& to)
 {
     struct stat old {};
-    if (!from.IsOpen() || !to.IsOpen() || ::fstat(from.Descriptor(), &old) != 0)
+    if (!from.IsOpen() || !to.IsOpen() || ::fstat(from.Handle(), &old) != 0)
         return false;
     struct stat fresh {};
-    if (::fstat(to.Descriptor(), &fresh) != 0)
+    if (::fstat(to.Handle(), &fresh) != 0)
         return false;
     // Owner first: a change of owner may clear the set-id bits of the mode.
     const bool owned = (old.st_uid == fresh.st_uid && old.st_gid == fresh.st_gid)
-        || ::fchown(to.Descriptor(), old.st_uid, old.st_gid) == 0;
-    return owned && ::fchmod(to.Descriptor(), old.st_mode & 07777) == 0;
+        || ::fchown(to.Handle(), old.st_uid, old.st_gid) == 0;
+    return owned && ::fchmod(to.Handle(), old.st_mode & 07777) == 0;
 }
 
 bool IsSameFile(const File& file, const std::string& path)
 {
     struct stat open {}, named {};
-    return file.IsOpen() && ::fstat(file.Descriptor(), &open) == 0 && ::stat(path.c_str(), &named) == 0
+    return file.IsOpen() && ::fstat(file.Handle(), &open) == 0 && ::stat(path.c_str(), &named) == 0
         && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 

@@ -189,6 +189,11 @@ std::optional<uint64_t> FreeBytes(const std::string& path)
     return static_cast<uint64_t>(info.f_bavail) * static_cast<uint64_t>(info.f_frsize);
 }
 
+bool IsAbsolutePath(const std::string& path)
+{
+    return !path.empty() && path.front() == kPathSeparator;
+}
+
 std::string FullPath(const std::string& path)
 {
     std::error_code error;

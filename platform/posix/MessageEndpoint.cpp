@@ -45,30 +45,30 @@ MessageEndpoint::MessageEndpoint()
     sockaddr_un address;
     if (!ToAddress(path_, address))
         return;
-    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd_ < 0)
+    handle_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (handle_ < 0)
         return;
     // A name left by a dead process that had the same id is stale.
     ::unlink(path_.c_str());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (::bind(handle_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(handle_);
+        handle_ = -1;
     }
 }
 
 MessageEndpoint::~MessageEndpoint()
 {
-    if (fd_ < 0)
+    if (handle_ < 0)
         return;
-    ::close(fd_);
+    ::close(handle_);
     ::unlink(path_.c_str());
 }
 
 std::optional<EndpointMessage> MessageEndpoint::Receive(int timeoutMs)
 {
-    if (fd_ < 0)
+    if (handle_ < 0)
         return std::nullopt;
-    pollfd watch {fd_, POLLIN, 0};
+    pollfd watch {handle_, POLLIN, 0};
     int ready;
     do {
         ready = ::poll(&watch, 1, timeoutMs);
@@ -76,7 +76,7 @@ std::optional<EndpointMessage> MessageEndpoint::Receive(int timeoutMs)
     if (ready <= 0)
         return std::nullopt;
     unsigned char wire[kWireSize];
-    const ssize_t n = ::recv(fd_, wire, sizeof wire, 0);
+    const ssize_t n = ::recv(handle_, wire, sizeof wire, 0);
     if (n != static_cast<ssize_t>(kWireSize))
         return std::nullopt;
     EndpointMessage message;

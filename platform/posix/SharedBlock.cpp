@@ -191,32 +191,32 @@ bool SharedBlock::OpenLockFile()
     if (lockPath_.empty())
         return false;
     do {
-        lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    } while (lockFd_ < 0 && errno == EINTR);
-    return lockFd_ >= 0;
+        lockFile_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (lockFile_ < 0 && errno == EINTR);
+    return lockFile_ >= 0;
 }
 
 void SharedBlock::CloseLockFile()
 {
-    if (lockFd_ >= 0)
-        ::close(lockFd_);
-    lockFd_ = -1;
+    if (lockFile_ >= 0)
+        ::close(lockFile_);
+    lockFile_ = -1;
     state_->slot = -1;
 }
 
 bool SharedBlock::LockAttachment()
 {
     for (;;) {
-        if (lockFd_ < 0 && !OpenLockFile())
+        if (lockFile_ < 0 && !OpenLockFile())
             return false;
-        if (!posix::SetFirstByteLock(lockFd_, F_WRLCK, true)) {
+        if (!posix::SetFirstByteLock(lockFile_, F_WRLCK, true)) {
             CloseLockFile();
             return false;
         }
         // The last user removes the lock file while holding its lock; whoever
         // waited on the removed file must start over on the current one. A
         // process that is attached keeps the file alive, so it never has to.
-        if (address_ != nullptr || SameFile(lockFd_, lockPath_))
+        if (address_ != nullptr || SameFile(lockFile_, lockPath_))
             return true;
         CloseLockFile();
     }
@@ -224,7 +224,7 @@ bool SharedBlock::LockAttachment()
 
 void SharedBlock::UnlockAttachment()
 {
-    posix::SetFirstByteLock(lockFd_, F_UNLCK, false);
+    posix::SetFirstByteLock(lockFile_, F_UNLCK, false);
     if (address_ == nullptr)
         CloseLockFile();
 }
@@ -273,7 +273,7 @@ SharedBlock::Attach SharedBlock::AttachBlock(size_t size, const std::function<vo
         return Attach::OpenFailed;
     }
     // The first live user is the one that finds no slot held by anyone else.
-    const int others = CountOtherUsers(lockFd_);
+    const int others = CountOtherUsers(lockFile_);
     const bool first = others == 0;
     Attach result = Attach::OpenFailed;
     if (others >= 0)
@@ -281,7 +281,7 @@ SharedBlock::Attach SharedBlock::AttachBlock(size_t size, const std::function<vo
     else
         error_ = errno;
     if (result != Attach::OpenFailed && result != Attach::MapFailed) {
-        state_->slot = TakeSlot(lockFd_);
+        state_->slot = TakeSlot(lockFile_);
         if (state_->slot < 0) {
             error_ = errno;
             Unmap();
@@ -312,7 +312,7 @@ void SharedBlock::Detach(const std::function<void(int)>& leaving)
     if (address_ == nullptr || !LockAttachment())
         return;
     if (leaving)
-        leaving(std::max(CountOtherUsers(lockFd_), 0));
+        leaving(std::max(CountOtherUsers(lockFile_), 0));
     DetachLocked();
     UnlockAttachment();
 }
@@ -320,9 +320,9 @@ void SharedBlock::Detach(const std::function<void(int)>& leaving)
 void SharedBlock::DetachLocked()
 {
     Unmap();
-    TryLockByte(lockFd_, F_UNLCK, state_->slot);
+    TryLockByte(lockFile_, F_UNLCK, state_->slot);
     state_->slot = -1;
-    if (CountOtherUsers(lockFd_) == 0)
+    if (CountOtherUsers(lockFile_) == 0)
         RemoveNames(segmentName_, lockSegmentName_, lockPath_);
 }
 

@@ -50,6 +50,24 @@ bool InList(const std::string& type, std::initializer_list<std::string_view> nam
     return false;
 }
 
+bool IsNetworkFileSystem(const std::string& type)
+{
+    return InList(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p", "coda",
+                         "davfs", "lustre", "gpfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.davfs",
+                         "fuse.gvfsd-fuse", "fuse.glusterfs", "fuse.cephfs", "fuse.smbnetfs", "fuse.curlftpfs"});
+}
+
+VolumeKind KindOfFileSystem(const std::string& type)
+{
+    if (IsNetworkFileSystem(type))
+        return VolumeKind::Remote;
+    if (InList(type, {"iso9660", "udf"}))
+        return VolumeKind::Optical;
+    if (InList(type, {"tmpfs", "ramfs"}))
+        return VolumeKind::Memory;
+    return VolumeKind::Fixed;
+}
+
 } // namespace
 
 std::string NearestExistingPath(const std::string& path)
@@ -106,29 +124,12 @@ std::optional<VolumeInfo> VolumeOf(const std::string& path)
         const bool matchesDevice = parsed && ::makedev(major, minor) == info.st_dev;
         if (best && (bestMatchesDevice && !matchesDevice))
             continue;
-        if (best && bestMatchesDevice == matchesDevice && mountPoint.size() < best->mountPoint.size())
+        if (best && bestMatchesDevice == matchesDevice && mountPoint.size() < best->root.size())
             continue;
-        best = VolumeInfo{mountPoint, type, static_cast<uint64_t>(info.st_dev)};
+        best = VolumeInfo{mountPoint, KindOfFileSystem(type), static_cast<uint64_t>(info.st_dev)};
         bestMatchesDevice = matchesDevice;
     }
     return best;
-}
-
-bool IsNetworkFileSystem(const std::string& type)
-{
-    return InList(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p", "coda",
-                         "davfs", "lustre", "gpfs", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.davfs",
-                         "fuse.gvfsd-fuse", "fuse.glusterfs", "fuse.cephfs", "fuse.smbnetfs", "fuse.curlftpfs"});
-}
-
-bool IsOpticalFileSystem(const std::string& type)
-{
-    return InList(type, {"iso9660", "udf"});
-}
-
-bool IsMemoryFileSystem(const std::string& type)
-{
-    return InList(type, {"tmpfs", "ramfs"});
 }
 
 } // namespace norva::platform

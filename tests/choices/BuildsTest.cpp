@@ -107,7 +107,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
-        files[entry.path().string()] = entry.is_regular_file() ? test::TempDir::Read(entry.path()) : "<dir>";
+        files[entry.path().string()] = entry.is_regular_file() ? test::TempDir::Read(entry.path().string()) : "<dir>";
     return files;
 }
 

@@ -120,12 +120,23 @@ TEST(PathsPageTest, TypedDirectoriesAreAbsoluteAndEndInASeparator)
         const char* typed;
         std::string expected;
     } cases[] = {
+#ifdef _WIN32
+        {"C:\\zet", "C:\\zet\\"},
+        {"C:\\zet\\", "C:\\zet\\"},
+        {"  C:\\Зет бух  \t", "C:\\Зет бух\\"},
+        {"C:\\a\\..\\b\\\\c\\.", "C:\\b\\c\\"},
+        {"C:/zet/user", "C:\\zet\\user\\"},
+        {"C:\\", "C:\\"},
+        {"\\\\server\\share\\zet", "\\\\server\\share\\zet\\"},
+        {"zet\\user", current + "\\zet\\user\\"},
+#else
         {"/opt/zet", "/opt/zet/"},
         {"/opt/zet/", "/opt/zet/"},
         {"  /opt/Зет бух  \t", "/opt/Зет бух/"},
         {"/opt/a/../b//c/.", "/opt/b/c/"},
         {"/", "/"},
         {"zet/user", current + "/zet/user/"},
+#endif
         {"   ", ""},
         {"", ""},
     };

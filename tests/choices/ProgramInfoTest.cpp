@@ -73,6 +73,14 @@ TEST(ProgramInfoTest, ProgramPathPutsTheUserPathForTheToken)
         const char* userPath;
         const char* expected;
     } cases[] = {
+#ifdef _WIN32
+        {"below the user section", "%UserPath%Bin\\Zet.exe", "C:\\Zet\\", "C:\\Zet\\Bin\\Zet.exe"},
+        {"every token", "%UserPath%Bin\\Zet.exe%UserPath%", "C:\\u\\", "C:\\u\\Bin\\Zet.exeC:\\u\\"},
+        {"the token is case-sensitive", "%userpath%Bin\\Zet.exe", "C:\\u\\", "%userpath%Bin\\Zet.exe"},
+        {"a user path holding the token is not searched again", "%UserPath%Zet.exe", "C:\\%UserPath%\\",
+         "C:\\%UserPath%\\Zet.exe"},
+        {"no program", "", "C:\\u\\", ""},
+#else
         {"below the user section", "%UserPath%Bin\\Zet.exe", "/home/ivan/zet/", "/home/ivan/zet/Bin/Zet.exe"},
         {"every token", "%UserPath%Bin\\Zet.exe%UserPath%", "/u/", "/u/Bin/Zet.exe/u/"},
         {"the token is case-sensitive", "%userpath%Bin\\Zet.exe", "/u/", "%userpath%Bin/Zet.exe"},
@@ -80,6 +88,7 @@ TEST(ProgramInfoTest, ProgramPathPutsTheUserPathForTheToken)
         {"a user path holding the token is not searched again", "%UserPath%Zet.exe", "/%UserPath%/",
          "/%UserPath%/Zet.exe"},
         {"no program", "", "/u/", ""},
+#endif
         {"no user path", "%UserPath%Bin\\Zet.exe", "", ""},
     };
     for (const auto& c : cases) {
@@ -100,19 +109,25 @@ TEST(ProgramInfoTest, ProgramPathFindsTheInstalledSpelling)
     dir.Write("user/Data/Zet.exe", "exact");
     dir.Write("user/Data/ZET.EXE", "other");
     dir.Write("outside/Bin/zet.exe", "outside");
+#ifndef _WIN32
+    // Windows makes links by privilege only; its own tests plant junctions.
     std::filesystem::create_directory_symlink(dir / "outside/Bin", dir / "user/Linked");
+#endif
+    const auto below = [&](const std::string& path) { return test::TempDir::Native(user + path); };
     const struct {
         const char* what;
         std::string configured;
         std::string expected;
     } cases[] = {
-        {"folder and file spelled otherwise", "%UserPath%Bin\\Zet.exe", user + "BIN/zet.exe"},
-        {"the exact spelling first", "%UserPath%Data\\Zet.exe", user + "Data/Zet.exe"},
-        {"a new file in a folder spelled otherwise", "%UserPath%Bin\\Other.exe", user + "BIN/Other.exe"},
-        {"new folders below one spelled otherwise", "%UserPath%bin\\New\\x.exe", user + "BIN/New/x.exe"},
-        {"no folder of that name", "%UserPath%Other\\x.exe", user + "Other/x.exe"},
-        {"through a link", "%UserPath%Linked\\Zet.exe", user + "Linked/Zet.exe"},
-        {"out of the user path", "%UserPath%..\\outside\\Bin\\Zet.exe", user + "../outside/Bin/Zet.exe"},
+        {"folder and file spelled otherwise", "%UserPath%Bin\\Zet.exe", below("BIN/zet.exe")},
+        {"the exact spelling first", "%UserPath%Data\\Zet.exe", below("Data/Zet.exe")},
+        {"a new file in a folder spelled otherwise", "%UserPath%Bin\\Other.exe", below("BIN/Other.exe")},
+        {"new folders below one spelled otherwise", "%UserPath%bin\\New\\x.exe", below("BIN/New/x.exe")},
+        {"no folder of that name", "%UserPath%Other\\x.exe", below("Other/x.exe")},
+#ifndef _WIN32
+        {"through a link", "%UserPath%Linked\\Zet.exe", below("Linked/Zet.exe")},
+#endif
+        {"out of the user path", "%UserPath%..\\outside\\Bin\\Zet.exe", below("../outside/Bin/Zet.exe")},
         {"not below the user path", dir / "OUTSIDE/bin/zet.exe", dir / "OUTSIDE/bin/zet.exe"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "config/DefaultPaths.h"
 #include "platform/MachineStore.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@ using test::TempDir;
 
 class DefaultPathsTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("NORVA_MACHINE_STORE", (dir_ / "store").c_str(), 1); }
-    void TearDown() override { ::unsetenv("NORVA_MACHINE_STORE"); }
+    void SetUp() override { test::SetEnvironment("NORVA_MACHINE_STORE", (dir_ / "store")); }
+    void TearDown() override { test::UnsetEnvironment("NORVA_MACHINE_STORE"); }
 
     TSetupIniFile Ini(const std::string& common) const { return TSetupIniFile(dir_.Write("_setup.ini", "[Common]\n" + common)); }
 
@@ -27,10 +28,17 @@ TEST_F(DefaultPathsTest, ProposalsWithoutRememberedDirectories)
         const char* commonPath;
         const char* userPath;
     } cases[] = {
+#ifdef _WIN32
+        {"DefaultCommonPath=NorvaSoft\\Zet\nRegistryFolder=NorvaSoft\\Zet\n", "C:\\Program Files\\NorvaSoft\\Zet\\",
+         "C:\\Program Files\\NorvaSoft\\Zet\\Users\\NewUser\\"},
+        {"DefaultCommonPath=Zet\\\n", "C:\\Program Files\\Zet\\", "C:\\Program Files\\Zet\\Users\\NewUser\\"},
+        {"", "C:\\Program Files\\", "C:\\Program Files\\Users\\NewUser\\"},
+#else
         {"DefaultCommonPath=NorvaSoft\\Zet\nRegistryFolder=NorvaSoft\\Zet\n", "/opt/NorvaSoft/Zet/",
          "/opt/NorvaSoft/Zet/Users/NewUser/"},
         {"DefaultCommonPath=Zet\\\n", "/opt/Zet/", "/opt/Zet/Users/NewUser/"},
         {"", "/opt/", "/opt/Users/NewUser/"},
+#endif
     };
     for (const Case& c : cases) {
         const TSetupIniFile ini = Ini(c.common);

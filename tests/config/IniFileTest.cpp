@@ -1,6 +1,8 @@
 #include "config/Cp1251.h"
 #include "config/IniFile.h"
+#ifndef _WIN32
 #include "tests/support/FileSizeLimit.h"
+#endif
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,8 @@ TEST(IniFileTest, MissingFileReadsAsEmpty)
     EXPECT_TRUE(ini.ReadSection("A").empty());
 }
 
+#ifndef _WIN32
+// FIFOs and devices are POSIX files.
 TEST(IniFileTest, AnythingButAPlainFileReadsAsEmpty)
 {
     TempDir dir;
@@ -101,7 +105,10 @@ TEST(IniFileTest, AnythingButAPlainFileReadsAsEmpty)
         EXPECT_TRUE(ini.ReadSections().empty()) << name;
     }
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links need a privilege on Windows; the Win32 layer tests its own links.
 // A symbolic or a hard link planted under an ini file's name, leading to a
 // file elsewhere: the values are read through it, but a write never reaches
 // that file; the name gets a file of its own, which later lines append to.
@@ -128,6 +135,7 @@ TEST(IniFileTest, AWriteReplacesALinkInsteadOfAppendingThroughIt)
         EXPECT_EQ(TempDir::Read(name), "[A]\r\nk=1\r\nn=2\r\nm=3\r\n");
     }
 }
+#endif
 
 TEST(IniFileTest, KeyListInFileOrderWithoutJunkLines)
 {
@@ -281,6 +289,8 @@ TEST_F(IniWriteFailureTest, ReadOnlyFile)
     ExpectRefused(ini, before);
 }
 
+#ifndef _WIN32
+// A full disk is made by the POSIX file size limit, which Windows has not.
 TEST_F(IniWriteFailureTest, FullDisk)
 {
     const std::string before = "[A]\r\nk=" + std::string(100, 'v') + "\r\n";
@@ -289,6 +299,7 @@ TEST_F(IniWriteFailureTest, FullDisk)
     const test::FileSizeLimit full(64);
     ExpectRefused(ini, before);
 }
+#endif
 
 } // namespace
 } // namespace norva

@@ -21,11 +21,20 @@ TEST(PathUtils, AddAndStripSeparators)
         const char* stripped;
     } cases[] = {
         {"", "", ""},
+#ifdef _WIN32
+        {"C:", "C:\\", "C:"},
+        {"C:\\", "C:\\", "C:"},
+        {"C:\\Program Files", "C:\\Program Files\\", "C:\\Program Files"},
+        {"C:\\Program Files\\\\", "C:\\Program Files\\\\", "C:\\Program Files"},
+        {"\\\\server\\share", "\\\\server\\share\\", "\\\\server\\share"},
+        {"a", "a\\", "a"},
+#else
         {"/", "/", ""},
         {"/opt", "/opt/", "/opt"},
         {"/opt/", "/opt/", "/opt"},
         {"/opt///", "/opt///", "/opt"},
         {"a", "a/", "a"},
+#endif
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AddBackslash(c.path), c.added) << c.path;
@@ -65,7 +74,12 @@ TEST(PathUtils, ForceDirsFailsBelowAFile)
 
 TEST(PathUtils, ForceDirsOnRootAndBareRelativeNames)
 {
+#ifdef _WIN32
+    EXPECT_TRUE(ForceDirs("C:"));
+    EXPECT_TRUE(ForceDirs("C:\\"));
+#else
     EXPECT_TRUE(ForceDirs("/"));
+#endif
     TempDir dir;
     const auto saved = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
@@ -75,7 +89,7 @@ TEST(PathUtils, ForceDirsOnRootAndBareRelativeNames)
     EXPECT_FALSE(ForceDirs("xyz"));
     EXPECT_FALSE(DirExists(dir / "xyz"));
     // A relative name with a separator is built on its parent.
-    EXPECT_TRUE(ForceDirs("./xyz/sub"));
+    EXPECT_TRUE(ForceDirs(TempDir::Native("./xyz/sub")));
     EXPECT_TRUE(DirExists(dir / "xyz/sub"));
     std::filesystem::current_path(saved);
 }
@@ -106,6 +120,8 @@ TEST(PathUtils, CanWriteDirSkipsTakenProbeNamesAndLeavesThem)
     EXPECT_EQ(platform::ListDirectory(dir.Path())->size(), 2u);
 }
 
+#ifndef _WIN32
+// A read-only folder refuses new files on POSIX only; Windows keeps the bit for the shell.
 TEST(PathUtils, CanWriteDirRefusesMissingAndReadOnlyDirectories)
 {
     TempDir dir;
@@ -116,6 +132,7 @@ TEST(PathUtils, CanWriteDirRefusesMissingAndReadOnlyDirectories)
     EXPECT_FALSE(CanWriteDir(dir.Path()));
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
 }
+#endif
 
 TEST(PathUtils, DiskFreeBytesOfExistingAndNotYetCreatedPaths)
 {

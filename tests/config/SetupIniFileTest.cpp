@@ -2,6 +2,7 @@
 #include "config/SetupIniFile.h"
 #include "config/SetupPackage.h"
 #include "platform/ExecutablePath.h"
+#include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(SetupIniFileTest, ReadShortcutUsesTheDecimalIndex)
 TEST(SetupPackageTest, PackageFilesLieBesideTheExecutable)
 {
     const std::string executable = platform::ExecutablePath();
-    const std::string directory = executable.substr(0, executable.rfind('/') + 1);
+    const std::string directory = executable.substr(0, executable.rfind(platform::kPathSeparator) + 1);
     ASSERT_FALSE(directory.empty());
     EXPECT_EQ(PackageDirectory(), directory);
     EXPECT_EQ(ReadMeFileName(), directory + "_setup.txt");

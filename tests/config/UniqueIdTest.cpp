@@ -1,5 +1,6 @@
 #include "config/UniqueId.h"
 
+#include "platform/DosTime.h"
 #include "platform/Machine.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,7 @@ TEST(UniqueId, IdentifierLayout)
     // The time part is the current local time.
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
+    const std::tm local = platform::LocalTime(seconds);
     const std::string expected = UniqueIdTimeCode(local, 0);
     EXPECT_LE(std::abs(Decode(id.substr(0, 7)) - Decode(expected)), 50) << id << " vs " << expected;
 }

@@ -8,6 +8,7 @@
 #include "pack/SetupDat.h"
 #include "registry/ShareRegistry.h"
 #include "tests/pack/PackBuilder.h"
+#include "tests/support/Environment.h"
 #include "tests/registry/RegistryFixture.h"
 
 #include <cstdlib>
@@ -111,10 +112,10 @@ class InstallFixture : public RegistryFixture {
 protected:
     InstallFixture()
     {
-        ::setenv("HOME", (dir_ / "home").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir_ / "home/.local/share").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "home/.config").c_str(), 1);
-        ::setenv("NORVA_MACHINE_STORE", (dir_ / "store").c_str(), 1);
+        test::SetEnvironment("HOME", (dir_ / "home"));
+        test::SetEnvironment("XDG_DATA_HOME", (dir_ / "home/.local/share"));
+        test::SetEnvironment("XDG_CONFIG_HOME", (dir_ / "home/.config"));
+        test::SetEnvironment("NORVA_MACHINE_STORE", (dir_ / "store"));
         std::filesystem::create_directories(Desktop());
     }
 

@@ -284,12 +284,12 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
             std::string name = fs::relative(path, source).string();
             std::replace(name.begin(), name.end(), '/', '\\');
             items.push_back({fs::is_directory(path) ? name + "\\" : name,
-                             fs::is_directory(path) ? "" : TempDir::Read(path)});
+                             fs::is_directory(path) ? "" : TempDir::Read(path.string())});
         }
     }
     // The product's program is built with the project; a stand-in takes its place.
     items.push_back({"user\\Bin\\ZetBuh", "#!/bin/sh\n"});
-    MakePackage(items, Cp1251ToUtf8(TempDir::Read(source / "_setup.ini")));
+    MakePackage(items, Cp1251ToUtf8(TempDir::Read((source / "_setup.ini").string())));
     TInstallPlan plan = Plan(stFull);
     plan.ProgramKey = Ini().ProgramKey();
     ASSERT_EQ(Install(plan), TRunState::Finished);

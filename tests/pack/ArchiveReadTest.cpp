@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <tuple>
 
 namespace norva {
@@ -54,7 +56,7 @@ protected:
         test::WriteFile(packPath, bytes);
         return packPath;
     }
-    std::string Out(const std::string& name = "") const { return out + (name.empty() ? "" : "/" + name); }
+    std::string Out(const std::string& name = "") const { return out + (name.empty() ? "" : test::TempDir::Native("/" + name)); }
 
     test::TempDir dir;
     std::string packPath = dir / "pack.dat";
@@ -156,6 +158,8 @@ TEST_F(ArchiveTest, ReadsRecordsWhateverTheirRecordSize)
     EXPECT_TRUE(platform::FileExists(Out("d/e.txt")));
 }
 
+#ifndef _WIN32
+// Permission bits and a forked reader are POSIX.
 // An installer runs from a CD or a read-only share: reading needs no write access.
 TEST_F(ArchiveTest, ReadsPacksThatCannotBeWritten)
 {
@@ -199,6 +203,7 @@ TEST_F(ArchiveTest, ReadsPacksThatCannotBeWritten)
         ::chmod(packPath.c_str(), 0644);
     }
 }
+#endif
 
 TEST_F(ArchiveTest, EmptyMapListsNothing)
 {
@@ -433,7 +438,7 @@ TEST_P(KindTest, RefusesNamesThatLeaveTheTargetAndGoesOn)
     EXPECT_EQ(test::TempDir::Read(Out("deep/er/good/ok.txt")), "fine");
     std::vector<std::string> created;
     for (const auto& p : std::filesystem::recursive_directory_iterator(dir.Path()))
-        created.push_back(std::filesystem::relative(p.path(), dir.Path()).string());
+        created.push_back(std::filesystem::relative(p.path(), dir.Path()).generic_string());
     std::sort(created.begin(), created.end());
     EXPECT_EQ(created, (std::vector<std::string>{"out", "out/deep", "out/deep/er", "out/deep/er/good",
                                                  "out/deep/er/good/ok.txt", "pack.dat"}));

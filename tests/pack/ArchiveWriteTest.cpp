@@ -171,6 +171,8 @@ TEST_P(WriterKindTest, RefusesNamesTheReaderWouldRefuse)
     EXPECT_TRUE(archive.AddFile(source, std::string(260, 'n')));
 }
 
+#ifndef _WIN32
+// FIFOs and /dev/zero are POSIX files.
 TEST_P(WriterKindTest, RefusesSourcesThatAreNotRegularFiles)
 {
     const std::string fifo = dir / "fifo";
@@ -191,6 +193,7 @@ TEST_P(WriterKindTest, RefusesSourcesThatAreNotRegularFiles)
         platform::RemoveFile(dir / "p.dat");
     }
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WriterKindTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "solid" : "per_entry"; });

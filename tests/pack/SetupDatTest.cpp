@@ -2,7 +2,9 @@
 #include "pack/LzmaProgress.h"
 #include "pack/SetupDat.h"
 #include "platform/FileSystem.h"
+#ifndef _WIN32
 #include "tests/support/FileSizeLimit.h"
+#endif
 #include "tests/support/Noise.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TreeSnapshot.h"
@@ -61,7 +63,7 @@ std::vector<std::string> TemporaryFiles(const std::string& root)
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.path().extension() == ".~~~")
-            found.push_back(entry.path());
+            found.push_back(entry.path().string());
     }
     return found;
 }
@@ -98,27 +100,27 @@ TEST_P(SectionsTest, InstallsEachSectionUnderItsDirectory)
     TSetupDat pack(MakePack(dir_, kSections, GetParam()));
     RecordingLog log;
     pack.Log = &log;
-    pack.ExtractSections(common_, user_ + "/");
+    pack.ExtractSections(common_, TempDir::Native(user_ + "/"));
 
     const std::map<std::string, std::string> files = {
-        {common_ + "/Bin/x.exe", "new exe"},
-        {common_ + "/readme.txt", "common read-me"},
-        {common_ + "/iles/x.txt", "prefix only"},
-        {user_ + "/Data/cfg.ini", "[A]\r\nk=1\r\n"},
-        {user_ + "/Данные.txt", "Кириллица"},
+        {TempDir::Native(common_ + "/Bin/x.exe"), "new exe"},
+        {TempDir::Native(common_ + "/readme.txt"), "common read-me"},
+        {TempDir::Native(common_ + "/iles/x.txt"), "prefix only"},
+        {TempDir::Native(user_ + "/Data/cfg.ini"), "[A]\r\nk=1\r\n"},
+        {TempDir::Native(user_ + "/Данные.txt"), "Кириллица"},
     };
     for (const auto& [file, content] : files)
         EXPECT_EQ(TempDir::Read(file), content) << file;
     EXPECT_FALSE(fs::exists(dir_ / "other"));
-    EXPECT_EQ(platform::GetDosDateTime(common_ + "/Bin/x.exe"), kDosTime);
+    EXPECT_EQ(platform::GetDosDateTime(TempDir::Native(common_ + "/Bin/x.exe")), kDosTime);
     // Folders keep their stored date although files went into them later.
-    EXPECT_EQ(platform::GetDosDateTime(common_ + "/Bin"), kDosTime);
-    EXPECT_EQ(platform::GetDosDateTime(user_ + "/Data"), kDosTime);
+    EXPECT_EQ(platform::GetDosDateTime(TempDir::Native(common_ + "/Bin")), kDosTime);
+    EXPECT_EQ(platform::GetDosDateTime(TempDir::Native(user_ + "/Data")), kDosTime);
 
     const std::vector<std::string> expected = {
-        "folder " + common_ + "/",           "folder " + common_ + "/Bin/",     "file " + common_ + "/Bin/x.exe",
-        "file " + common_ + "/readme.txt",   "folder " + user_ + "/Data/",      "file " + user_ + "/Data/cfg.ini",
-        "file " + common_ + "/iles/x.txt",   "file " + user_ + "/Данные.txt",
+        "folder " + TempDir::Native(common_ + "/"),           "folder " + TempDir::Native(common_ + "/Bin/"),     "file " + TempDir::Native(common_ + "/Bin/x.exe"),
+        "file " + TempDir::Native(common_ + "/readme.txt"),   "folder " + TempDir::Native(user_ + "/Data/"),      "file " + TempDir::Native(user_ + "/Data/cfg.ini"),
+        "file " + TempDir::Native(common_ + "/iles/x.txt"),   "file " + TempDir::Native(user_ + "/Данные.txt"),
     };
     EXPECT_EQ(log.events, expected);
     ASSERT_EQ(pack.Extracted.size(), expected.size());
@@ -131,22 +133,22 @@ TEST_P(SectionsTest, EmptyPathLeavesItsSectionOut)
     TSetupDat pack(MakePack(dir_, kSections, GetParam()));
     pack.ExtractSections("", user_);
     EXPECT_FALSE(fs::exists(common_));
-    EXPECT_EQ(TempDir::Read(user_ + "/Данные.txt"), "Кириллица");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(user_ + "/Данные.txt")), "Кириллица");
     EXPECT_EQ(pack.Extracted.size(), 3u);
 
     pack.ExtractSections(common_, "");
-    EXPECT_EQ(TempDir::Read(common_ + "/iles/x.txt"), "prefix only");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(common_ + "/iles/x.txt")), "prefix only");
     EXPECT_EQ(pack.Extracted.size(), 5u); // emptied at the start of each run
 }
 
 TEST_P(SectionsTest, ExistingFoldersAreNeitherTouchedNorRecorded)
 {
-    fs::create_directories(common_ + "/Bin");
+    fs::create_directories(TempDir::Native(common_ + "/Bin"));
     TSetupDat pack(MakePack(dir_, kSections, GetParam()));
     RecordingLog log;
     pack.Log = &log;
     pack.ExtractSections(common_, "");
-    EXPECT_EQ(log.events.front(), "file " + common_ + "/Bin/x.exe");
+    EXPECT_EQ(log.events.front(), "file " + TempDir::Native(common_ + "/Bin/x.exe"));
 }
 
 TEST_P(SectionsTest, ReplacedFilesGetNumberedBackups)
@@ -157,12 +159,12 @@ TEST_P(SectionsTest, ReplacedFilesGetNumberedBackups)
     dir_.Write("Common Path/x.~~~", "stale temporary");
 
     pack.ExtractSections(common_, "");
-    EXPECT_EQ(TempDir::Read(common_ + "/x.bkp"), "v1");
-    EXPECT_EQ(TempDir::Read(common_ + "/x.bk0"), "old doc"); // files differing in extension share the sequence
-    EXPECT_EQ(pack.Extracted[0].BackupName, common_ + "/x.bkp");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(common_ + "/x.bkp")), "v1");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(common_ + "/x.bk0")), "old doc"); // files differing in extension share the sequence
+    EXPECT_EQ(pack.Extracted[0].BackupName, TempDir::Native(common_ + "/x.bkp"));
     pack.ExtractSections(common_, "");
-    EXPECT_EQ(TempDir::Read(common_ + "/x.bk1"), "v2");
-    EXPECT_EQ(TempDir::Read(common_ + "/x.exe"), "v2");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(common_ + "/x.bk1")), "v2");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(common_ + "/x.exe")), "v2");
     EXPECT_TRUE(TemporaryFiles(dir_.Path()).empty());
 }
 
@@ -330,14 +332,14 @@ protected:
     // The first file is installed, its backup restorable, the rest untouched.
     void ExpectFirstInstalledOnly(TSetupDat& pack)
     {
-        EXPECT_EQ(TempDir::Read(app_ + "/a.txt"), "new a");
-        EXPECT_EQ(TempDir::Read(app_ + "/a.bkp"), "old a");
-        EXPECT_EQ(TempDir::Read(app_ + "/b.txt"), "old b");
+        EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/a.txt")), "new a");
+        EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/a.bkp")), "old a");
+        EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/b.txt")), "old b");
         EXPECT_TRUE(TemporaryFiles(dir_.Path()).empty());
         ASSERT_EQ(pack.Extracted.size(), 1u);
         pack.RestoreBackups();
-        EXPECT_EQ(TempDir::Read(app_ + "/a.txt"), "old a");
-        EXPECT_FALSE(fs::exists(app_ + "/a.bkp"));
+        EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/a.txt")), "old a");
+        EXPECT_FALSE(fs::exists(TempDir::Native(app_ + "/a.bkp")));
     }
 
     TempDir dir_;
@@ -349,7 +351,7 @@ TEST_F(FailureTest, TargetFolderCannotBeCreated)
 {
     dir_.Write("app/Sub", "a file where a folder is needed");
     TSetupDat& pack = Pack({{"common\\a.txt", "new a"}, {"common\\Sub\\b.txt", "new b"}});
-    EXPECT_EQ(ErrorOf(pack), "Can not create directory struct «" + app_ + "/Sub»");
+    EXPECT_EQ(ErrorOf(pack), "Can not create directory struct «" + TempDir::Native(app_ + "/Sub»"));
     ExpectFirstInstalledOnly(pack);
 }
 
@@ -367,23 +369,23 @@ TEST_F(FailureTest, ErrorHandlerThatGoesOnSeesTheExtractionError)
     };
     EXPECT_EQ(ErrorOf(pack), "no error");
     const std::vector<std::string> expected = {
-        "Can not create directory struct «" + app_ + "/Sub»",
-        "Ошибка распаковки в файл «" + app_ + "/Sub/b.~~~».",
-        "Can not create directory struct «" + app_ + "/Sub2/»",
-        "Ошибка распаковки в файл «" + app_ + "/Sub2/».",
+        "Can not create directory struct «" + TempDir::Native(app_ + "/Sub»"),
+        "Ошибка распаковки в файл «" + TempDir::Native(app_ + "/Sub/b.~~~»."),
+        "Can not create directory struct «" + TempDir::Native(app_ + "/Sub2/»"),
+        "Ошибка распаковки в файл «" + TempDir::Native(app_ + "/Sub2/»."),
     };
     EXPECT_EQ(messages, expected);
-    EXPECT_EQ(TempDir::Read(app_ + "/a.txt"), "new a");
+    EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/a.txt")), "new a");
     EXPECT_EQ(pack.Extracted.size(), 1u);
 }
 
 TEST_F(FailureTest, FolderInTheWayOfAFile)
 {
-    fs::remove(app_ + "/b.txt");
-    fs::create_directories(app_ + "/b.txt");
+    fs::remove(TempDir::Native(app_ + "/b.txt"));
+    fs::create_directories(TempDir::Native(app_ + "/b.txt"));
     TSetupDat& pack = Pack({{"common\\a.txt", "new a"}, {"common\\b.txt", "new b"}});
-    EXPECT_EQ(ErrorOf(pack), "Ошибка переименования временного файла «" + app_ + "/b.~~~» в постоянное имя «b.txt».");
-    EXPECT_TRUE(fs::is_directory(app_ + "/b.txt"));
+    EXPECT_EQ(ErrorOf(pack), "Ошибка переименования временного файла «" + TempDir::Native(app_ + "/b.~~~» в постоянное имя «b.txt»."));
+    EXPECT_TRUE(fs::is_directory(TempDir::Native(app_ + "/b.txt")));
     EXPECT_TRUE(TemporaryFiles(dir_.Path()).empty());
     EXPECT_EQ(pack.Extracted.size(), 1u);
 }
@@ -391,13 +393,15 @@ TEST_F(FailureTest, FolderInTheWayOfAFile)
 TEST_F(FailureTest, ExistingFileCannotBeMovedAside)
 {
     TSetupDat& pack = Pack({{"common\\a.txt", "new a"}, {"common\\b.txt", "new b"}});
-    const Unchangeable locked(app_ + "/b.txt");
+    const Unchangeable locked(TempDir::Native(app_ + "/b.txt"));
     if (!locked.Active())
         GTEST_SKIP() << "this file system cannot lock a file";
-    EXPECT_EQ(ErrorOf(pack), "Ошибка создания резервной копии существующего файла «" + app_ + "/b.txt».");
+    EXPECT_EQ(ErrorOf(pack), "Ошибка создания резервной копии существующего файла «" + TempDir::Native(app_ + "/b.txt»."));
     ExpectFirstInstalledOnly(pack);
 }
 
+#ifndef _WIN32
+// Permission bits of a folder keep a name from being taken on POSIX only.
 TEST_F(FailureTest, FinishedFileCannotTakeItsName)
 {
     if (::geteuid() != 0)
@@ -408,32 +412,35 @@ TEST_F(FailureTest, FinishedFileCannotTakeItsName)
     std::unique_ptr<Unchangeable> locked;
     pack.OnProgress = [&](TLZMAArchive&, TLZMAOperation, const TLZMAFileInfo* entry, int64_t position) {
         if (entry != nullptr && entry->Name == "common\\b.txt" && position == 5 && !locked)
-            locked = std::make_unique<Unchangeable>(app_ + "/b.~~~");
+            locked = std::make_unique<Unchangeable>(TempDir::Native(app_ + "/b.~~~"));
     };
     const std::string error = ErrorOf(pack);
     ASSERT_TRUE(locked);
     if (!locked->Active())
         GTEST_SKIP() << "this file system cannot lock a file";
-    EXPECT_EQ(error, "Ошибка переименования временного файла «" + app_ + "/b.~~~» в постоянное имя «b.txt».");
+    EXPECT_EQ(error, "Ошибка переименования временного файла «" + TempDir::Native(app_ + "/b.~~~» в постоянное имя «b.txt»."));
     // The replaced file is back under its own name, not hidden as a backup.
-    EXPECT_EQ(TempDir::Read(app_ + "/b.txt"), "old b");
-    EXPECT_FALSE(fs::exists(app_ + "/b.bkp"));
+    EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/b.txt")), "old b");
+    EXPECT_FALSE(fs::exists(TempDir::Native(app_ + "/b.bkp")));
     EXPECT_EQ(pack.Extracted.size(), 1u);
 }
+#endif
 
 TEST_F(FailureTest, ReadOnlyTargetFolder)
 {
-    fs::create_directories(app_ + "/Locked");
+    fs::create_directories(TempDir::Native(app_ + "/Locked"));
     dir_.Write("app/Locked/b.txt", "old b");
     TSetupDat& pack = Pack({{"common\\a.txt", "new a"}, {"common\\Locked\\b.txt", "new b"}});
-    const Unchangeable locked(app_ + "/Locked");
+    const Unchangeable locked(TempDir::Native(app_ + "/Locked"));
     if (!locked.Active())
         GTEST_SKIP() << "this file system cannot lock a folder";
-    EXPECT_EQ(ErrorOf(pack), "Can not create file «" + app_ + "/Locked/b.~~~»");
-    EXPECT_EQ(TempDir::Read(app_ + "/Locked/b.txt"), "old b");
+    EXPECT_EQ(ErrorOf(pack), "Can not create file «" + TempDir::Native(app_ + "/Locked/b.~~~»"));
+    EXPECT_EQ(TempDir::Read(TempDir::Native(app_ + "/Locked/b.txt")), "old b");
     ExpectFirstInstalledOnly(pack);
 }
 
+#ifndef _WIN32
+// A full disk is made by the POSIX file size limit, which Windows has not.
 TEST_F(FailureTest, FullDisk)
 {
     // The "disk" fills up in the middle of the second file.
@@ -442,9 +449,10 @@ TEST_F(FailureTest, FullDisk)
         const test::FileSizeLimit full(100000);
         return ErrorOf(pack);
     }();
-    EXPECT_EQ(error, "Can not write file «" + app_ + "/b.~~~»");
+    EXPECT_EQ(error, "Can not write file «" + TempDir::Native(app_ + "/b.~~~»"));
     ExpectFirstInstalledOnly(pack);
 }
+#endif
 
 TEST(LzmaProgressTest, NamesTheEntryForExtractAndTest)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -21,8 +22,8 @@ protected:
     {
         static std::atomic<int> counter {0};
         prefix_ = "norva-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-";
-        ::setenv("NORVA_RUNTIME_DIR", Runtime().c_str(), 1);
-        ::setenv("NORVA_SHM_PREFIX", prefix_.c_str(), 1);
+        test::SetEnvironment("NORVA_RUNTIME_DIR", Runtime());
+        test::SetEnvironment("NORVA_SHM_PREFIX", prefix_);
     }
 
     // Shared segments and lock files that carry this test's prefix.

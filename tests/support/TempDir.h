@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace norva::test {
@@ -12,10 +15,19 @@ class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "norva-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        // A name nobody has taken: creating the folder is what claims it.
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "norva-test-%08x", static_cast<unsigned>(seed()));
+            const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate.string();
+                return;
+            }
+        }
+        throw std::runtime_error("no temporary folder");
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -30,24 +42,47 @@ public:
     }
 
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // A path below the folder; "/" in the name stands for the system's separator.
+    std::string operator/(const std::string& name) const { return path_ + kSeparator + Native(name); }
 
     // Writes a file below the folder, creating its parents.
     std::string Write(const std::string& name, const std::string& contents) const
     {
-        const std::filesystem::path file = path_ + "/" + name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << contents;
-        return file.string();
+        const std::string file = *this / name;
+        std::filesystem::create_directories(Utf8Path(file).parent_path());
+        std::ofstream(Utf8Path(file), std::ios::binary) << contents;
+        return file;
     }
 
     static std::string Read(const std::string& file)
     {
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(Utf8Path(file), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // Paths are UTF-8 texts, as everywhere in the program; the library's
+    // own narrow paths would take the system's code page on Windows.
+    static std::filesystem::path Utf8Path(const std::string& path)
+    {
+        return std::filesystem::path(std::u8string(path.begin(), path.end()));
+    }
+
+    // The path with "/" as the system spells it ("\\" on Windows).
+    static std::string Native(std::string path)
+    {
+        for (char& c : path)
+            if (c == '/')
+                c = kSeparator;
+        return path;
+    }
+
 private:
+#ifdef _WIN32
+    static constexpr char kSeparator = '\\';
+#else
+    static constexpr char kSeparator = '/';
+#endif
+
     std::string path_;
 };
 

@@ -2,10 +2,10 @@
 
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 
 namespace norva::test {
 
@@ -17,13 +17,13 @@ inline std::map<std::string, std::string> Snapshot(const std::string& root)
     namespace fs = std::filesystem;
     std::map<std::string, std::string> state;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        std::string description = entry.is_directory() ? "dir" : "file:" + TempDir::Read(entry.path());
-        if (!entry.is_directory())
-            description += " mtime:" + std::to_string(info.st_mtime);
-        description += " mode:" + std::to_string(info.st_mode);
-        state[fs::relative(entry.path(), root).string()] = description;
+        std::string description = entry.is_directory() ? "dir" : "file:" + TempDir::Read(entry.path().string());
+        if (!entry.is_directory()) {
+            const auto written = fs::last_write_time(entry.path()).time_since_epoch();
+            description += " mtime:" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(written).count());
+        }
+        description += " mode:" + std::to_string(static_cast<unsigned>(entry.symlink_status().permissions()));
+        state[fs::relative(entry.path(), root).generic_string()] = description;
     }
     return state;
 }

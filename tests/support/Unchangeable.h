@@ -1,17 +1,33 @@
 #pragma once
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#include <string>
 
 namespace norva::test {
 
 // Makes a file or folder unchangeable for the test's duration. Root ignores
 // permission bits, so it gets the immutable flag instead; where neither is
 // possible Active() is false and the test should be skipped.
+#ifdef _WIN32
+// A Windows user cannot make a file or folder unchangeable for himself: a
+// read-only file may still be renamed and a read-only folder still takes
+// files. Tests that need one are skipped there.
+class Unchangeable {
+public:
+    explicit Unchangeable(std::string) {}
+    Unchangeable(const Unchangeable&) = delete;
+    Unchangeable& operator=(const Unchangeable&) = delete;
+    bool Active() const { return false; }
+};
+#else
 class Unchangeable {
 public:
     explicit Unchangeable(std::string path) : path_(std::move(path))
@@ -54,5 +70,6 @@ private:
     bool byMode_ = false;
     bool active_ = false;
 };
+#endif
 
 } // namespace norva::test

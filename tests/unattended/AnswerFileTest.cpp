@@ -21,8 +21,13 @@ constexpr const char* kEveryKey = "; rolled out by the configuration tool\r\n"
                                   "Whatever=is not looked at\r\n"
                                   "[Setup]\r\n"
                                   "type=3\r\n"
+#ifdef _WIN32
+                                  "CommonPath=\"\\\\srv\\Зет база\"\r\n"
+                                  "USERPATH=C:\\Users\\ivan\\Зет\\\r\n"
+#else
                                   "CommonPath=\"/srv/Зет база\"\r\n"
                                   "USERPATH=/home/ivan/Зет/\r\n"
+#endif
                                   "ProgramFolder=Зет Бухгалтерия\r\n"
                                   "DesktopShortcuts=1\r\n"
                                   "QuickLaunchShortcuts=0\r\n"
@@ -34,8 +39,13 @@ constexpr const char* kEveryKey = "; rolled out by the configuration tool\r\n"
 void ExpectEveryKey(const TAnswers& answers)
 {
     EXPECT_EQ(answers.Type, stAddUser);
+#ifdef _WIN32
+    EXPECT_EQ(answers.CommonPath, "\\\\srv\\Зет база");
+    EXPECT_EQ(answers.UserPath, "C:\\Users\\ivan\\Зет\\");
+#else
     EXPECT_EQ(answers.CommonPath, "/srv/Зет база");
     EXPECT_EQ(answers.UserPath, "/home/ivan/Зет/");
+#endif
     EXPECT_EQ(answers.ProgramFolder, "Зет Бухгалтерия");
     EXPECT_TRUE(answers.DesktopShortcuts);
     EXPECT_FALSE(answers.QuickLaunchShortcuts);
@@ -104,10 +114,19 @@ TEST(AnswerFileTest, InvalidFilesAreRefusedNamingTheKey)
          "Недопустимое значение ключа «Rollback»: «false». Допустимо: 0 или 1."},
         {"a misspelt key", setup + "Acept=nonempty\n", "Неизвестный ключ «Acept» в разделе [Setup] файла ответов."},
         {"a key twice", setup + "UserPath=/a/\nuserpath=/b/\n", "Ключ «UserPath» указан в файле ответов дважды."},
+#ifdef _WIN32
+        {"a relative directory", setup + "CommonPath=Зет\\база\n",
+         "Ключ «CommonPath» должен задавать полный путь к каталогу (с буквой диска или сетевой, «\\\\сервер\\ресурс»): «Зет\\база»."},
+        {"a drive without its root", setup + "UserPath=C:Зет\n",
+         "Ключ «UserPath» должен задавать полный путь к каталогу (с буквой диска или сетевой, «\\\\сервер\\ресурс»): «C:Зет»."},
+        {"the current drive's root", setup + "UserPath=\\Зет\n",
+         "Ключ «UserPath» должен задавать полный путь к каталогу (с буквой диска или сетевой, «\\\\сервер\\ресурс»): «\\Зет»."},
+#else
         {"a relative directory", setup + "CommonPath=Зет/база\n",
          "Ключ «CommonPath» должен задавать полный путь к каталогу (от «/»): «Зет/база»."},
         {"a home-relative directory", setup + "UserPath=~/Зет\n",
          "Ключ «UserPath» должен задавать полный путь к каталогу (от «/»): «~/Зет»."},
+#endif
         {"a control character", setup + "UserName=Иван\x1b[31m\n",
          "Значение ключа «UserName» содержит управляющие символы."},
         {"a tab inside", setup + "AdminPassword=a\tb\n",
@@ -158,6 +177,8 @@ TEST(AnswerFileTest, FilesThatCannotBeReadAreRefusedNamingTheFile)
     EXPECT_EQ(ReadAnswerFile(dir.Write("good.ini", "[Setup]\r\nType=2\r\n")).Type, stCommon);
 }
 
+#ifndef _WIN32
+// FIFOs are POSIX files.
 // Answers written by another program through a FIFO or a pipe are waited
 // for, however late they come.
 TEST(AnswerFileTest, AnswersFromAPipeAreWaitedFor)
@@ -181,6 +202,7 @@ TEST(AnswerFileTest, AnswersFromAPipeAreWaitedFor)
     writer.join();
     EXPECT_EQ(answers.Type, stCommon);
 }
+#endif
 
 } // namespace
 } // namespace norva

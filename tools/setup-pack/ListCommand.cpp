@@ -100,7 +100,8 @@ void ListPack(const Arguments& args, std::FILE* out)
         line.Char('\n');
         std::fwrite(line.Text().data(), 1, line.Text().size(), out);
     }
-    std::fprintf(out, "%" PRIu64 " files, %zu directories, %" PRIu64 " bytes%s\n", files, map.Count() - files, bytes,
+    std::fprintf(out, "%" PRIu64 " files, %" PRIu64 " directories, %" PRIu64 " bytes%s\n", files,
+                 static_cast<uint64_t>(map.Count()) - files, bytes,
                  archive->IsSolid() ? " (solid)" : "");
 }
 

@@ -1,3 +1,5 @@
+#include "platform/Console.h"
+#include "platform/ProgramArguments.h"
 #include "platform/Terminal.h"
 #include "tools/setup-pack/Arguments.h"
 #include "tools/setup-pack/Commands.h"
@@ -29,8 +31,9 @@ int Run(const Arguments& args, ProgressLine& progress)
 
 int main(int argc, char** argv)
 {
+    const norva::platform::TConsoleStreams console;
     std::string error;
-    const auto args = ParseArguments(std::vector<std::string>(argv + 1, argv + argc), error);
+    const auto args = ParseArguments(norva::platform::ProgramArguments(argc, argv), error);
     if (!args) {
         std::fprintf(stderr, "setup-pack: %s\n%s", error.c_str(), UsageText().c_str());
         return 1;

@@ -1,8 +1,10 @@
 // Looks into and edits product registry files from the command line.
 
+#include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
+#include "platform/ProgramArguments.h"
 #include "registry/ShareRegistry.h"
 #include "tools/setup-registry/RegistryDump.h"
 
@@ -83,7 +85,8 @@ bool ArgumentsFit(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const norva::platform::TConsoleStreams console;
+    const std::vector<std::string> args = norva::platform::ProgramArguments(argc, argv);
     if (args.size() == 1 && args[0] == "--version") {
         std::cout << "setup-registry " NORVA_VERSION "\n";
         return std::cout.flush() ? 0 : 1;

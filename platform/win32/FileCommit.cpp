@@ -1,0 +1,57 @@
+#include "platform/FileCommit.h"
+
+#include "platform/win32/Handles.h"
+#include "platform/win32/Paths.h"
+#include "platform/win32/System.h"
+
+namespace norva::platform {
+
+bool SyncFile(File& file)
+{
+    return file.IsOpen() && ::FlushFileBuffers(static_cast<HANDLE>(file.Handle()));
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to)
+{
+    const std::wstring source = win32::SystemPath(from);
+    const std::wstring target = win32::SystemPath(to);
+    return !source.empty() && !target.empty()
+        && ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool LinkFile(const std::string& existing, const std::string& newName)
+{
+    const std::wstring source = win32::SystemPath(existing);
+    const std::wstring target = win32::SystemPath(newName);
+    return !source.empty() && !target.empty() && ::CreateHardLinkW(target.c_str(), source.c_str(), nullptr);
+}
+
+bool CopyOwnerAndMode(const File& from, File& to)
+{
+    // What Windows keeps of a file's mode is its attributes; the new file's
+    // security comes from its folder, as the old file's did.
+    FILE_BASIC_INFO basic {};
+    if (!from.IsOpen() || !to.IsOpen()
+        || !::GetFileInformationByHandleEx(static_cast<HANDLE>(from.Handle()), FileBasicInfo, &basic, sizeof basic))
+        return false;
+    FILE_BASIC_INFO fresh {};
+    if (!::GetFileInformationByHandleEx(static_cast<HANDLE>(to.Handle()), FileBasicInfo, &fresh, sizeof fresh))
+        return false;
+    fresh.FileAttributes = basic.FileAttributes;
+    return ::SetFileInformationByHandle(static_cast<HANDLE>(to.Handle()), FileBasicInfo, &fresh, sizeof fresh);
+}
+
+bool IsSameFile(const File& file, const std::string& path)
+{
+    if (!file.IsOpen())
+        return false;
+    const auto open = win32::IdOfHandle(static_cast<HANDLE>(file.Handle()));
+    const std::wstring name = win32::SystemPath(path);
+    // The name is followed, as a stat of the path would.
+    const win32::ScopedHandle named(::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return open && named.IsOpen() && win32::IdOfHandle(named.Get()) == open;
+}
+
+} // namespace norva::platform

@@ -1,0 +1,194 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Volumes.h"
+#include "platform/win32/FileTimes.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/Paths.h"
+#include "platform/win32/System.h"
+#include "platform/win32/Wide.h"
+
+namespace norva::platform {
+
+namespace {
+
+DWORD AttributesOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    return name.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(name.c_str());
+}
+
+// Opens a file or folder for its times and attributes, following links.
+HANDLE OpenForAttributes(const std::wstring& name, DWORD access)
+{
+    return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+} // namespace
+
+std::string ToNativePath(std::string_view name)
+{
+    std::string path(name);
+    for (char& c : path) {
+        if (c == '/')
+            c = kPathSeparator;
+    }
+    return path;
+}
+
+bool PathExists(const std::string& path)
+{
+    return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FileExists(const std::string& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool CreateDirectory(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    return !name.empty() && ::CreateDirectoryW(name.c_str(), nullptr);
+}
+
+bool RemoveFile(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    return !name.empty() && ::DeleteFileW(name.c_str());
+}
+
+bool RemoveDirectory(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    return !name.empty() && ::RemoveDirectoryW(name.c_str());
+}
+
+bool MovePath(const std::string& from, const std::string& to)
+{
+    const std::wstring source = win32::SystemPath(from);
+    const std::wstring target = win32::SystemPath(to);
+    return !source.empty() && !target.empty() && ::MoveFileExW(source.c_str(), target.c_str(), 0);
+}
+
+std::optional<uint32_t> GetAttributes(const std::string& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    return win32::PackAttributes(attributes);
+}
+
+bool SetAttributes(const std::string& path, uint32_t attributes)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const DWORD bits = attributes & (faReadOnly | faHidden | faSystem | faArchive);
+    return !name.empty() && ::SetFileAttributesW(name.c_str(), bits == 0 ? FILE_ATTRIBUTE_NORMAL : bits);
+}
+
+bool SetDosDateTime(const std::string& path, uint32_t dosDateTime)
+{
+    const std::optional<FILETIME> time = win32::FileTimeFromDosDateTime(dosDateTime);
+    const std::wstring name = win32::SystemPath(path);
+    if (!time || name.empty())
+        return false;
+    const win32::ScopedHandle handle(OpenForAttributes(name, FILE_WRITE_ATTRIBUTES));
+    return handle.IsOpen() && ::SetFileTime(handle.Get(), nullptr, &*time, &*time);
+}
+
+std::optional<uint32_t> GetDosDateTime(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (name.empty() || !::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return win32::DosDateTimeFromFileTime(data.ftLastWriteTime);
+}
+
+std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
+{
+    const auto found = win32::ListFolder(win32::SystemPath(path));
+    if (!found)
+        return std::nullopt;
+    std::vector<DirectoryEntry> entries;
+    for (const win32::FoundEntry& entry : *found)
+        entries.push_back({win32::Narrow(entry.name), win32::PackAttributes(entry.attributes)});
+    return entries;
+}
+
+std::optional<uint64_t> FreeBytes(const std::string& path)
+{
+    const std::string existing = NearestExistingPath(path);
+    const std::wstring name = win32::SystemPath(existing);
+    ULARGE_INTEGER available {};
+    if (name.empty() || !::GetDiskFreeSpaceExW(name.c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return available.QuadPart;
+}
+
+bool IsAbsolutePath(const std::string& path)
+{
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))
+        && path[1] == ':' && separator(path[2]);
+    const bool unc = path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+    return drive || unc;
+}
+
+std::string FullPath(const std::string& path)
+{
+    if (path.empty())
+        return win32::UserPath(win32::SystemPath("."));
+    std::string full = win32::UserPath(win32::SystemPath(path));
+    // A root keeps its separator ("C:\"), as "C:" alone names the drive's current folder.
+    if (full.size() > 3 && full.back() == kPathSeparator)
+        full.pop_back();
+    return full;
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    // The part that exists is named as the system names it once every link
+    // on the way is followed, in the letter case the file system keeps; the
+    // rest is kept as it stands.
+    std::string existing = FullPath(path);
+    std::string rest;
+    while (!PathExists(existing)) {
+        const size_t separator = existing.find_last_of(kPathSeparator);
+        if (separator == std::string::npos || separator + 1 >= existing.size())
+            return FullPath(path);
+        rest = existing.substr(separator) + rest;
+        existing = existing.substr(0, separator);
+        if (existing.size() == 2 && existing[1] == ':')
+            existing += kPathSeparator;
+    }
+    const win32::ScopedHandle handle(OpenForAttributes(win32::SystemPath(existing), FILE_READ_ATTRIBUTES));
+    const std::wstring final = handle.IsOpen() ? win32::FinalPathOf(handle.Get()) : std::wstring();
+    if (final.empty())
+        return FullPath(path);
+    std::string canonical = win32::UserPath(final);
+    if (!rest.empty() && canonical.back() == kPathSeparator)
+        canonical.pop_back();
+    return canonical + rest;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return path;
+    // Where the system itself arrives through the link; a dangling one stays as it is.
+    const win32::ScopedHandle handle(OpenForAttributes(name, FILE_READ_ATTRIBUTES));
+    const std::wstring final = handle.IsOpen() ? win32::FinalPathOf(handle.Get()) : std::wstring();
+    return final.empty() ? path : win32::UserPath(final);
+}
+
+} // namespace norva::platform

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: the Windows packages, liblzma and
+# GoogleTest cross-built for both Windows builds (once per machine, in the
+# cache outside the clone), the x86_64 build with its tests under Wine, and
+# the i686 build, which compiles and links the same targets.
+#
+# Wine runs in a prefix of build-win64/ (wineprefix/), with one wineserver
+# kept for the whole run. The round trip with the Linux setup-pack takes
+# build/bin/setup-pack, which the first stage of tools/check.sh builds; it is
+# built here when missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+jobs=${NORVA_JOBS:-$(nproc)}
+
+"$root/tools/install-deps.sh"
+
+echo "== Windows dependencies"
+prefix64="$(tools/windows/liblzma.sh x86_64-w64-mingw32);$(tools/windows/googletest.sh x86_64-w64-mingw32)"
+prefix32="$(tools/windows/liblzma.sh i686-w64-mingw32);$(tools/windows/googletest.sh i686-w64-mingw32)"
+
+linux_pack="$root/build/bin/setup-pack"
+if [ ! -x "$linux_pack" ]; then
+  cmake -S . -B build-linux-tools -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVA_CORE_ONLY=ON >/dev/null
+  cmake --build build-linux-tools -j "$jobs" --target setup-pack
+  linux_pack="$root/build-linux-tools/bin/setup-pack"
+fi
+
+# Without debug information, which doubles the time of the cross compiler
+# and the static links: the x86_64 build at -O1 for its tests, the i686 one
+# at -O2, so that the optimiser's warnings are still errors for Windows.
+tests_build=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG")
+link_build=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
+
+echo "== Windows x86_64 build"
+cmake -S . -B build-win64 -G Ninja "${tests_build[@]}" -DNORVA_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" -DNORVA_WINDOWS_PREFIX="$prefix64" \
+  -DNORVA_LINUX_SETUP_PACK="$linux_pack" >/dev/null
+cmake --build build-win64 -j "$jobs"
+
+echo "== Windows x86_64 tests under Wine"
+export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One wineserver serves the prefix's making and every test, and goes when
+# the stage ends, whatever way it ends. One that runs already (from a run
+# that was cut short) is used as it is.
+wineserver -p || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# A new prefix takes its time once.
+wineboot -i >/dev/null 2>&1
+ctest --test-dir build-win64 --output-on-failure -j "$jobs"
+
+echo "== Windows i686 build"
+cmake -S . -B build-win32 -G Ninja "${link_build[@]}" -DNORVA_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" -DNORVA_WINDOWS_PREFIX="$prefix32" >/dev/null
+cmake --build build-win32 -j "$jobs"
+echo "== Windows stage passed"
