@@ -22,12 +22,12 @@ done
 [ -n "$python" ] || fail "no python3 with pyatspi (Debian: python3-pyatspi)"
 command -v dbus-run-session >/dev/null || fail "no dbus-run-session (Debian: dbus)"
 
-mkdir -p "$work/package" "$work/home/Desktop" "$work/store" "$work/runtime" "$work/filled/<b>x</b>"
+mkdir -p "$work/package" "$work/tree" "$work/home/Desktop" "$work/store" "$work/runtime" "$work/filled/<b>x</b>"
 echo "not ours" >"$work/filled/<b>x</b>/data.txt"
 cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.txt" "$work/package/"
 # The demonstration's files and 8 MB more, so that the extraction lasts long
 # enough (half a second) for a reader to hear the bar move.
-cp -r "$build/tools/demo-package/tree" "$work/tree"
+cp -r "$build/tools/demo-package/source/common" "$build/tools/demo-package/source/user" "$work/tree/"
 head -c 6000000 /dev/urandom | base64 -w 100 >"$work/tree/user/Data.txt"
 "$build/bin/setup-pack" create "$work/package/_setup.dat" "$work/tree" --level 1 --solid >/dev/null
 
