@@ -2,12 +2,15 @@
 
 #include "app/PackageCommands.h"
 #include "config/SetupPackage.h"
+#include "install/Recovery.h"
+#include "install/Rollback.h"
 #include "pack/SetupDat.h"
 #include "ui/EditOverwrite.h"
 #include "ui/ErrorBox.h"
 #include "ui/SetupApplication.h"
 #include "ui/WaitForm.h"
 #include "wizard/MainForm.h"
+#include "wizard/MessageBoxes.h"
 #include "wizard/WizardLook.h"
 
 #include <QThread>
@@ -35,6 +38,20 @@ TSetupDat& OpenPackage()
     return GetSetupDat();
 }
 
+// Runs of this product that were cut off are rolled back before the first
+// page, so that every check sees the directories as they were before them.
+void RecoverInterruptedRuns(const std::string& programKey)
+{
+    for (TInterruptedRun& cut : FindInterruptedRuns(programKey)) {
+        ShowMessage(TBoxKind::Information, QString::fromStdString(RecoveryNotice(cut.Header())));
+        const TWaitFormScope wait(QString::fromUtf8(kRollbackRunning));
+        cut.RollBack([](const std::string& what) {
+            SetWaitText(QString::fromUtf8(kRestoringEntry) + QString::fromStdString(what));
+            QCoreApplication::processEvents();
+        });
+    }
+}
+
 void CarryOut(const TCommand& command, TSetupDat& archive)
 {
     switch (command.Kind) {
@@ -55,6 +72,7 @@ int RunWizard(int& argc, char** argv, const TCommand& command, std::string& laun
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));
     try {
         TSetupDat& archive = OpenPackage();
+        RecoverInterruptedRuns(GetSetupIni().ProgramKey());
         TMainForm form(GetSetupIni(), archive, ReadMeFileName());
         CarryOut(command, archive);
         form.show();

@@ -3,10 +3,12 @@
 #include "config/PathUtils.h"
 #include "config/SetupPackage.h"
 #include "pack/ArchiveMessages.h"
+#include "pack/BackupNames.h"
 #include "pack/EntryName.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <strings.h>
@@ -19,16 +21,6 @@ bool HasPrefix(const std::string& name, const char* prefix)
 {
     const size_t length = std::char_traits<char>::length(prefix);
     return name.size() >= length && ::strncasecmp(name.c_str(), prefix, length) == 0;
-}
-
-// The extension starts at the last dot of the file-name part; a name without
-// one gets the new extension appended.
-std::string ChangeFileExt(const std::string& path, const std::string& extension)
-{
-    const size_t cut = path.find_last_of(std::string(".") + platform::kPathSeparator);
-    if (cut != std::string::npos && path[cut] == '.')
-        return path.substr(0, cut) + extension;
-    return path + extension;
 }
 
 std::string FileNamePart(const std::string& path)
@@ -107,7 +99,10 @@ void TSetupDat::ExtractSections(const std::string& commonPath, const std::string
     const std::string common = AddBackslash(commonPath);
     const std::string user = AddBackslash(userPath);
     Extracted.clear();
+    size_t planned = 0;
     for (size_t i = 0; i < FileMap().Count(); ++i) {
+        if (Journal != nullptr && i == planned)
+            planned = PlanFrom(i, common, user);
         const TLZMAFileInfo& entry = *FileMap().Items(i);
         std::string relative;
         const std::string root = SectionOf(entry, common, user, relative);
@@ -152,14 +147,14 @@ void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, 
     path.pop_back();
     const pack::TargetTree::Result found = tree.Resolve(path, true);
     if (found.folder == nullptr) {
-        RefusePath(entry, found, ChangeFileExt(AddBackslash(tree.Root()) + platform::ToNativePath(relative), ".~~~"));
+        RefusePath(entry, found, pack::TemporaryNameOf(AddBackslash(tree.Root()) + platform::ToNativePath(relative)));
         return;
     }
     pack::TargetFolder& folder = *found.folder;
     const auto existing = folder.Find(wanted);
     const std::string name = existing ? existing->name : wanted;
     const std::string target = folder.PathOf(name);
-    const std::string temp = folder.Spelling(ChangeFileExt(name, ".~~~"));
+    const std::string temp = folder.Spelling(pack::TemporaryNameOf(name));
     const std::string tempPath = folder.PathOf(temp);
     const bool staleTemp = folder.Find(temp).has_value();
     // Neither the old file nor a stale temporary file may be the pack itself.
@@ -201,6 +196,8 @@ void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, 
     }
     pending.Keep();
     Extracted.push_back({target, backupName, &entry});
+    if (Journal != nullptr)
+        Journal->Extracted(target, backupName, entry);
     if (Log != nullptr)
         Log->LogFileExtracted(target);
 }
@@ -213,8 +210,11 @@ void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree
     if (path.empty()) {
         // The section's own directory, the tree's root.
         target = AddBackslash(tree.Root());
-        if (DirExists(tree.Root()))
+        const auto madeBeforehand = std::find(MadeBeforehand.begin(), MadeBeforehand.end(), tree.Root());
+        if (DirExists(tree.Root()) && madeBeforehand == MadeBeforehand.end())
             return;
+        if (madeBeforehand != MadeBeforehand.end())
+            MadeBeforehand.erase(madeBeforehand);
         const pack::TargetTree::Result found = tree.Resolve({}, true);
         if (found.folder == nullptr) {
             RefusePath(entry, found, target);
@@ -252,10 +252,11 @@ void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree
 
 bool TSetupDat::BackupIn(pack::TargetFolder& folder, const std::string& name, std::string& backupName)
 {
-    std::string candidate = ChangeFileExt(name, ".bkp");
     // A name taken by anything, a folder included, cannot receive the backup.
-    for (unsigned counter = 0; folder.Find(candidate); ++counter)
-        candidate = ChangeFileExt(name, Format(".bk%X", counter));
+    unsigned index = 0;
+    std::string candidate = pack::BackupCandidate(name, index);
+    while (folder.Find(candidate))
+        candidate = pack::BackupCandidate(name, ++index);
     backupName = folder.PathOf(candidate);
     return folder.Rename(name, candidate, false);
 }

@@ -19,6 +19,13 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 enum class Created { Done, NameTaken, Failed };
 Created CreateFileContents(const std::string& path, std::string_view bytes);
 
+// Makes the path hold a copy of the source file: its bytes, permission bits
+// and modification time go to a fresh file beside the path, reach the disk,
+// and the fresh file then takes the name, replacing whatever had it (a link
+// is replaced, never written through). A source that is no plain file (a
+// link is followed) fails. False on any failure; the path keeps what it had.
+bool ReplaceWithCopyOf(const std::string& path, const std::string& source);
+
 // Adds the bytes at the end of an existing file, all or nothing: a failed
 // write cuts the file back to its old length. Refuses a read-only or missing
 // file like the replacement above, and a link, a file with other names (a

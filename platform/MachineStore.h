@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norva::platform {
 
@@ -19,8 +20,19 @@ namespace norva::platform {
 // key exists without this value.
 std::optional<std::string> ReadMachineValue(const std::string& key, const std::string& name);
 
+// Whether the key holds the value, even an empty one.
+bool MachineValueExists(const std::string& key, const std::string& name);
+
 // Creates the key when missing and sets the value. The key file is replaced
 // as a whole, so a failed write leaves the earlier values intact.
 bool WriteMachineValue(const std::string& key, const std::string& name, const std::string& value);
+
+// Removes the value; a key left without values goes with it. True when the
+// value is gone, also when it was never there.
+bool DeleteMachineValue(const std::string& key, const std::string& name);
+
+// The names of the keys directly below the key, in lower case (the store
+// keeps no other), in no particular order; empty when there are none.
+std::vector<std::string> MachineSubkeys(const std::string& key);
 
 } // namespace norva::platform

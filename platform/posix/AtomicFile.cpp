@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/File.h"
+#include "platform/FileCommit.h"
 #include "platform/posix/RenameNoReplace.h"
 
 #include <cerrno>
@@ -88,6 +90,25 @@ Created CreateFileContents(const std::string& path, std::string_view bytes)
     const bool taken = errno == EEXIST;
     ::unlink(temporary->c_str());
     return taken ? Created::NameTaken : Created::Failed;
+}
+
+bool ReplaceWithCopyOf(const std::string& path, const std::string& source)
+{
+    const File original = File::Open(source, OpenMode::Read);
+    if (path.empty() || !original.IsOpen() || !original.IsRegular())
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    File copy = File::Open(temporary, OpenMode::ReadWrite);
+    bool copied = copy.IsOpen() && original.CopyTo(copy) && SyncFile(copy);
+    copy.Close();
+    copied = copied && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!copied)
+        ::unlink(temporary.c_str());
+    return copied;
 }
 
 bool AppendFileContents(const std::string& path, std::string_view bytes)

@@ -93,8 +93,8 @@ inline const char* kProductIni = "[Common]\r\n"
                                  "Shortcut_1=\"Зет.lnk\",\"%UserPath%Bin\\Zet.exe\",\"\",\"\"\r\n";
 
 // Gives each test a home of its own below its temporary folder: the shell
-// folders, the machine store and the registry's shared names all point
-// there, so a run touches nothing of the machine's.
+// folders, the machine store, the journals and the registry's shared names
+// all point there, so a run touches nothing of the machine's.
 class InstallFixture : public RegistryFixture {
 protected:
     InstallFixture()
@@ -103,6 +103,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (dir_ / "home/.local/share").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir_ / "home/.config").c_str(), 1);
         ::setenv("NORVA_MACHINE_STORE", (dir_ / "store").c_str(), 1);
+        ::setenv("NORVA_STATE_DIR", (dir_ / "state").c_str(), 1);
         std::filesystem::create_directories(Desktop());
     }
 

@@ -13,7 +13,7 @@ fail() { echo "start-up boxes: $*" >&2; exit 1; }
 
 [ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
 cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$work/"
-export HOME=$work NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime
+export HOME=$work NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_STATE_DIR=$work/state
 unset QT_QPA_PLATFORM
 mkdir -p "$NORVA_RUNTIME_DIR"
 title="^Установка: Зет Бухгалтерия$"

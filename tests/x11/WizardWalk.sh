@@ -28,7 +28,7 @@ cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$build
 # A machine of the walk's own: home, menus, desktop, machine store, registry runtime.
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME QT_QPA_PLATFORM
-export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_SHM_PREFIX=norva-x11-$$-
+export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_STATE_DIR=$work/state NORVA_SHM_PREFIX=norva-x11-$$-
 common=$work/installed/common
 user=$work/installed/user
 
