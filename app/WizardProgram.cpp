@@ -14,6 +14,7 @@
 #include "wizard/WizardLook.h"
 
 #include <QThread>
+#include <optional>
 
 namespace norva {
 
@@ -40,16 +41,18 @@ TSetupDat& OpenPackage()
 
 // Runs of this product that were cut off are rolled back before the first
 // page, so that every check sees the directories as they were before them.
-void RecoverInterruptedRuns(const std::string& programKey)
+void RecoverInBoxes(const std::string& programKey)
 {
-    for (TInterruptedRun& cut : FindInterruptedRuns(programKey)) {
-        ShowMessage(TBoxKind::Information, QString::fromStdString(RecoveryNotice(cut.Header())));
-        const TWaitFormScope wait(QString::fromUtf8(kRollbackRunning));
-        cut.RollBack([](const std::string& what) {
-            SetWaitText(QString::fromUtf8(kRestoringEntry) + QString::fromStdString(what));
-            QCoreApplication::processEvents();
-        });
-    }
+    std::optional<TWaitFormScope> wait;
+    RecoverInterruptedRuns(programKey, {[&wait](const std::string& notice) {
+                                            ShowMessage(TBoxKind::Information, QString::fromStdString(notice));
+                                            wait.emplace(QString::fromUtf8(kRollbackRunning));
+                                        },
+                                        [](const std::string& what) {
+                                            SetWaitText(QString::fromUtf8(kRestoringEntry) + QString::fromStdString(what));
+                                            QCoreApplication::processEvents();
+                                        },
+                                        [&wait](const TUndoResult&) { wait.reset(); }});
 }
 
 void CarryOut(const TCommand& command, TSetupDat& archive)
@@ -72,7 +75,7 @@ int RunWizard(int& argc, char** argv, const TCommand& command, std::string& laun
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));
     try {
         TSetupDat& archive = OpenPackage();
-        RecoverInterruptedRuns(GetSetupIni().ProgramKey());
+        RecoverInBoxes(GetSetupIni().ProgramKey());
         TMainForm form(GetSetupIni(), archive, ReadMeFileName());
         CarryOut(command, archive);
         form.show();

@@ -159,15 +159,16 @@ private:
             Failed(target);
     }
 
+    // The backup the run told, else the one that is the replaced file.
     std::optional<std::string> BackupWith(const std::string& target, uint64_t inode) const
     {
         const Parts parts = Split(target);
+        if (const auto told = backups_.find(target); told != backups_.end() && !told->second.empty()
+            && Split(told->second).folder == parts.folder && pack::IsBackupNameOf(Split(told->second).name, parts.name))
+            return IsFileOrLink(KindOf(told->second)) ? std::optional<std::string>(told->second) : std::nullopt;
         const auto matches = [&](const std::string& name) {
             return pack::IsBackupNameOf(name, parts.name) && InodeOf(parts.folder + "/" + name) == inode;
         };
-        if (const auto told = backups_.find(target); told != backups_.end() && !told->second.empty()
-            && Split(told->second).folder == parts.folder && matches(Split(told->second).name))
-            return told->second;
         const auto entries = platform::ListDirectory(parts.folder);
         if (!entries)
             return std::nullopt;
@@ -178,12 +179,15 @@ private:
         return std::nullopt;
     }
 
-    // Puts the copy back, or removes a file that was missing; answers
-    // whether the path now holds what it held before the run.
+    // Puts the copy back (its bytes, mode and time), or removes a file that
+    // was missing, and what a writer cut off left beside it; answers whether
+    // the path now holds what it held before the run.
     bool Restore(const std::string& path, const std::string& copy)
     {
         if (!places_.HoldsFile(path))
             return false;
+        for (const std::string& leftover : platform::LeftoverFreshFiles(path))
+            RemoveFile(leftover);
         if (copy.empty()) {
             RemoveFile(path);
             return true;
@@ -193,13 +197,18 @@ private:
             Failed(path);
             return false;
         }
-        if (KindOf(path) == platform::EntryKind::File && pack::FileSum(path) == pack::FileSum(*source))
+        // A file that is as it was keeps its identity (a backup is found by
+        // it); a rewrite with the same bytes still moved the file's time.
+        const std::optional<platform::FileStamp> stamp = platform::StampOf(path);
+        const bool sameBytes = stamp && pack::FileSum(path) == pack::FileSum(*source);
+        if (sameBytes && stamp == platform::StampOf(*source))
             return true;
         if (!platform::ReplaceWithCopyOf(path, *source)) {
             Failed(path);
             return false;
         }
-        Done(path);
+        if (!sameBytes)
+            Done(path);
         return true;
     }
 
@@ -245,15 +254,14 @@ private:
         const bool present = record.Field(2) == "1";
         const std::string& old = record.Field(3);
         const bool exists = platform::MachineValueExists(key, name);
-        if (present && exists && platform::ReadMachineValue(key, name) == old)
-            return;
-        if (!present && !exists)
-            return;
+        const bool changed = present != exists || (present && platform::ReadMachineValue(key, name) != old);
+        // Written even when it holds the old value: the store then takes
+        // away what a write cut off left beside the key.
         const bool reset = present ? platform::WriteMachineValue(key, name, old) : platform::DeleteMachineValue(key, name);
-        if (reset)
-            Done(key + "\\" + name);
-        else
+        if (!reset)
             Failed(key + "\\" + name);
+        else if (changed)
+            Done(key + "\\" + name);
     }
 
     const TJournalPlaces& places_;
@@ -277,6 +285,11 @@ TUndoResult UndoJournal(const std::string& journalFolder, const std::vector<TJou
     undo.Run(records);
     for (const std::string& target : places.MarkedTargets())
         RemoveTargetMark(target, journalFolder);
+    // A mark cut off while it was written is no mark, and no place.
+    for (const std::string& target : header->Targets()) {
+        for (const std::string& leftover : platform::LeftoverFreshFiles(AddBackslash(target) + kMarkFileName))
+            platform::RemoveFile(leftover);
+    }
     undo.RemoveAnchorFolders(records);
     return undo.Result();
 }

@@ -1,6 +1,8 @@
 #include "install/Recovery.h"
 
 #include "install/Rollback.h"
+#include "install/TargetMark.h"
+#include "platform/FileSystem.h"
 #include "platform/Format.h"
 
 #include <stdexcept>
@@ -52,6 +54,34 @@ std::vector<TInterruptedRun> FindInterruptedRuns(const std::string& programKey)
             runs.push_back(std::move(*run));
     }
     return runs;
+}
+
+void TidyEndedRuns(const std::string& programKey)
+{
+    for (const TStoredJournal& journal : StoredJournals()) {
+        if (journal.Header.ProgramKey != programKey || journal.Outcome().empty())
+            continue;
+        for (const std::string& target : journal.Header.Targets())
+            RemoveTargetMark(target, journal.Folder);
+        if (const auto entries = platform::ListDirectory(journal.Folder)) {
+            for (const platform::DirectoryEntry& entry : *entries) {
+                if (entry.name.starts_with("copy-"))
+                    platform::RemoveFile(journal.Folder + "/" + entry.name);
+            }
+        }
+    }
+}
+
+void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display)
+{
+    TidyEndedRuns(programKey);
+    for (TInterruptedRun& cut : FindInterruptedRuns(programKey)) {
+        if (display.Starting)
+            display.Starting(RecoveryNotice(cut.Header()));
+        const TUndoResult result = cut.RollBack(display.Progress);
+        if (display.Finished)
+            display.Finished(result);
+    }
 }
 
 std::string RecoveryNotice(const TJournalHeader& header)

@@ -3,6 +3,7 @@
 #include "install/JournalStore.h"
 #include "install/JournalUndo.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,27 @@ std::vector<TInterruptedRun> FindInterruptedRuns(const std::string& programKey);
 // is over or alive, or for a folder elsewhere.
 std::optional<TInterruptedRun> InterruptedRunIn(const std::string& folder);
 
+// Tidies what runs of the product that ended left behind when they were cut
+// off between closing their journal and taking their marks away: those
+// marks go (they would turn away the setups of other workplaces), and the
+// copies the journals kept for an undo.
+void TidyEndedRuns(const std::string& programKey);
+
 // What a setup tells before it recovers a run (the program's name and the
 // run's directories).
 std::string RecoveryNotice(const TJournalHeader& header);
+
+// How a driver shows the recovery of each run: told the notice before the
+// rollback, each change put back, and the outcome.
+struct TRecoveryDisplay {
+    std::function<void(const std::string& notice)> Starting;
+    TUndoProgress Progress;
+    std::function<void(const TUndoResult& result)> Finished;
+};
+
+// What a setup does first, before any page or check looks at a directory:
+// tidies the product's ended runs (TidyEndedRuns), then rolls back every
+// interrupted run of the product, oldest first, telling the display.
+void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display);
 
 } // namespace norva

@@ -164,8 +164,9 @@ void TRunJournal::WillChangeRegistryFile(const std::string& path)
 {
     if (files_.contains(path))
         return;
-    // The flush's backup and temporary file are changes of the run as well.
+    // The flush's backup and temporary files are changes of the run as well.
     WillChangeFile(BackupName(path));
+    WillChangeFile(BackupName(path) + ".~~~");
     WillChangeFile(path + ".~~~");
     files_.insert(path);
     const platform::EntryKind kind = KindOf(path);

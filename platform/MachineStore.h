@@ -14,7 +14,8 @@ namespace norva::platform {
 //
 // Every failure (a missing key or value, refused access, a full disk) is
 // answered by the return value: the store is a convenience, never a reason
-// to stop.
+// to stop. A key file is replaced whole; what a writer cut off at the wrong
+// moment left beside it goes with the next change of that key.
 
 // The value, or nothing when the key cannot be read; an empty text when the
 // key exists without this value.

@@ -131,14 +131,15 @@ void RollBack(TInstallRun& run, TConsole& console)
 
 // Runs of this product that were cut off are rolled back before anything
 // looks at their directories.
-void RecoverInterruptedRuns(const std::string& programKey, TConsole& console)
+void RecoverOnTheConsole(const std::string& programKey, TConsole& console)
 {
-    for (TInterruptedRun& cut : FindInterruptedRuns(programKey)) {
-        console.Message(kNoticePrefix, RecoveryNotice(cut.Header()));
-        const TUndoResult undone = cut.RollBack([&console](const std::string& what) { console.Status(kRestoringEntry + what); });
-        console.ClearStatus();
-        console.Message(kNoticePrefix, undone.Undone > 0 ? kRollbackDone : kNothingToRollBack);
-    }
+    RecoverInterruptedRuns(programKey,
+                           {[&console](const std::string& notice) { console.Message(kNoticePrefix, notice); },
+                            [&console](const std::string& what) { console.Status(kRestoringEntry + what); },
+                            [&console](const TUndoResult& result) {
+                                console.ClearStatus();
+                                console.Message(kNoticePrefix, result.Undone > 0 ? kRollbackDone : kNothingToRollBack);
+                            }});
 }
 
 } // namespace
@@ -146,7 +147,7 @@ void RecoverInterruptedRuns(const std::string& programKey, TConsole& console)
 TUnattendedExit InstallUnattended(const TAnswers& answers, const TSetupIniFile& ini, TSetupDat& archive,
                                   TConsole& console, const std::function<bool()>& cancelRequested)
 {
-    RecoverInterruptedRuns(ini.ProgramKey(), console);
+    RecoverOnTheConsole(ini.ProgramKey(), console);
     TAnswerQuestions questions(console, answers.Accepted);
     PageWalk pages(answers, ini, archive, questions);
     if (!pages.Walk())

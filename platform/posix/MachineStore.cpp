@@ -164,6 +164,10 @@ bool ChangeKey(const std::string& key, Change change)
     StoreLock lock(StoreRoot());
     if (!lock.Locked())
         return false;
+    // Under the lock no other writer is at work: what a writer that was cut
+    // off left beside the key goes.
+    for (const std::string& leftover : LeftoverFreshFiles(file))
+        std::filesystem::remove(leftover, error);
     Values values;
     const bool existed = std::filesystem::exists(file, error);
     if (existed) {
