@@ -32,8 +32,9 @@ bool WriteMachineValue(const std::string& key, const std::string& name, const st
 // value is gone, also when it was never there.
 bool DeleteMachineValue(const std::string& key, const std::string& name);
 
-// The names of the keys directly below the key, in lower case (the store
-// keeps no other), in no particular order; empty when there are none.
+// The names of the keys directly below the key, their Latin letters in lower
+// case (the store keeps no other), in no particular order; empty when there
+// are none.
 std::vector<std::string> MachineSubkeys(const std::string& key);
 
 } // namespace norva::platform
