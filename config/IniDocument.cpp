@@ -98,6 +98,16 @@ std::optional<IniDocument::Range> IniDocument::FindSection(const std::string& se
     return std::nullopt;
 }
 
+bool IniDocument::EraseSection(const std::string& section)
+{
+    const std::optional<Range> range = FindSection(section);
+    if (!range)
+        return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+    return true;
+}
+
 std::optional<size_t> IniDocument::FindKey(const Range& range, const std::string& key) const
 {
     const std::string folded = Folded(key);

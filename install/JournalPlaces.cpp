@@ -39,16 +39,6 @@ bool IsBelow(const std::string& path, const std::string& root)
            && (root == "/" || path[root.size()] == platform::kPathSeparator);
 }
 
-// The names a run puts into the shell folders.
-bool IsShellFile(const std::string& path)
-{
-    for (const char* extension : {".desktop", ".directory", ".menu"}) {
-        if (path.ends_with(extension))
-            return true;
-    }
-    return false;
-}
-
 // No folder between the root and the path's own name is a link, and those
 // that exist are spelled as the path spells them.
 bool ReachedWithoutLinks(const std::string& root, const std::string& path)
@@ -73,6 +63,22 @@ bool ReachedWithoutLinks(const std::string& root, const std::string& path)
 }
 
 } // namespace
+
+bool IsShellFile(const std::string& path)
+{
+    for (const char* extension : {".desktop", ".directory", ".menu"}) {
+        if (path.ends_with(extension))
+            return true;
+    }
+    return false;
+}
+
+bool LiesWithin(const std::string& path, const std::string& root)
+{
+    const std::optional<std::string> plain = PlainPath(path);
+    const std::optional<std::string> plainRoot = PlainPath(root);
+    return plain && plainRoot && IsBelow(*plain, *plainRoot) && ReachedWithoutLinks(*plainRoot, *plain);
+}
 
 TJournalPlaces::TJournalPlaces(const TJournalHeader& header, const std::string& journalFolder)
     : journalFolder_(journalFolder)
@@ -108,7 +114,7 @@ const TJournalPlaces::Place* TJournalPlaces::PlaceOf(const std::string& path) co
     if (!plain)
         return nullptr;
     for (const Place& place : places_) {
-        if (IsBelow(*plain, place.root) && ReachedWithoutLinks(place.root, *plain))
+        if (LiesWithin(*plain, place.root))
             return &place;
     }
     return nullptr;

@@ -22,6 +22,14 @@ namespace norva {
 //   folder itself and the folders above it).
 // Paths must be absolute and plain (no ".", ".." or empty names) and may not
 // pass through a link below the place's folder.
+// Whether the path lies below the root (absolute and plain: no ".", ".." or
+// empty names) without passing through a link below the root.
+bool LiesWithin(const std::string& path, const std::string& root);
+
+// Whether a file in a shell folder is of a kind the run's shortcuts make
+// there (desktop entries, directory entries, menu files).
+bool IsShellFile(const std::string& path);
+
 class TJournalPlaces {
 public:
     TJournalPlaces(const TJournalHeader& header, const std::string& journalFolder);

@@ -8,9 +8,9 @@
 
 namespace norva {
 
-std::string JournalsFolder()
+std::string JournalsFolder(bool make)
 {
-    const std::string state = platform::StateFolder();
+    const std::string state = make ? platform::MakeStateFolder() : platform::StateFolder();
     return state.empty() ? state : state + "/journals";
 }
 

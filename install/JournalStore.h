@@ -15,8 +15,9 @@ namespace norva {
 // that names sort by age. Each holds the journal file and the copies of
 // files that an undo puts back.
 inline constexpr const char* kJournalFileName = "journal";
-// Empty when the state folder cannot be had.
-std::string JournalsFolder();
+// Empty when the state folder is unknown; with make, the folder is made for a
+// writer, and empty when it cannot be.
+std::string JournalsFolder(bool make = false);
 
 // One journal as it was read.
 struct TStoredJournal {

@@ -60,7 +60,7 @@ TRunJournal::~TRunJournal() = default;
 
 std::unique_ptr<TRunJournal> TRunJournal::Begin(const TJournalHeader& header)
 {
-    const std::string root = JournalsFolder();
+    const std::string root = JournalsFolder(true);
     const std::string folder = root + "/" + RunFolderName(header);
     const std::string file = root.empty() ? std::string(kJournalFileName) : folder + "/" + kJournalFileName;
     const auto refuse = [&file] { throw EFCreateError(Format(kCannotCreateFile, file.c_str())); };

@@ -51,6 +51,12 @@ std::string DefaultFolder()
 
 std::string StateFolder()
 {
+    const std::string overridden = WithoutTrailingSlashes(FromEnvironment("NORVA_STATE_DIR"));
+    return overridden.empty() ? DefaultFolder() : overridden;
+}
+
+std::string MakeStateFolder()
+{
     // An explicit override is the caller's own choice and is taken as it is.
     const std::string overridden = WithoutTrailingSlashes(FromEnvironment("NORVA_STATE_DIR"));
     if (!overridden.empty()) {
