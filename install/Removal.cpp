@@ -16,12 +16,14 @@
 #include "pack/TargetTree.h"
 #include "pack/TextCase.h"
 #include "platform/DirectoryClaim.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileRemoval.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/MachineStore.h"
 #include "platform/ShellFolders.h"
 #include "registry/RegistryFileWriter.h"
+#include "registry/RegistryImage.h"
 
 #include <algorithm>
 #include <map>
@@ -53,6 +55,12 @@ std::vector<std::pair<std::string, std::string>> ReadLog(const std::string& user
             events.emplace_back(key.substr(cut + 1), log.ReadString("Events", key, ""));
     }
     return events;
+}
+
+bool HoldsRegistryImage(const std::string& path)
+{
+    const std::optional<std::string> bytes = platform::ReadPlainFile(path);
+    return bytes && HasRegistryHeader(*bytes);
 }
 
 bool InstallsCommon(const TJournalHeader& header)
@@ -165,7 +173,12 @@ private:
                 folders.emplace_back(path, false);
                 AddMenuFilesOf(path);
             } else if (!files.contains(path)) {
-                Touch(path, isCommon, first);
+                // A registry file's flush made a backup beside it, which no
+                // log lists.
+                FileRecord* file = Touch(path, isCommon, first);
+                file->registry = kind == "FileCreated" && HoldsRegistryImage(path);
+                if (file->registry && !files.contains(BackupName(path)))
+                    Touch(BackupName(path), isCommon, first);
             }
         }
     }
@@ -291,6 +304,9 @@ public:
 
     void RemoveFile(const std::string& path, const FileRecord& file)
     {
+        // What a writer cut off left beside it, this removal's own included.
+        for (const std::string& leftover : platform::LeftoverFreshFiles(path))
+            Remove(leftover);
         if (!platform::PathExists(path) && platform::LinkTarget(path) == path) {
             PutBackOriginal(path, file);
             return;
@@ -445,8 +461,8 @@ std::optional<TInstallation> FindInstallation(const std::string& userPath)
 {
     TInstallation installation;
     installation.UserPath = AddBackslash(platform::FullPath(userPath));
-    if (!DirExists(installation.UserPath))
-        return std::nullopt;
+    // A removal cut off after the section's folder went still has its
+    // journals, which find the rest.
     installation.LogEvents = ReadLog(installation.UserPath);
     std::vector<TStoredJournal> journals = StoredJournals();
     for (const TStoredJournal& journal : journals) {
@@ -486,6 +502,10 @@ std::optional<TInstallation> FindInstallation(const std::string& userPath)
             && !SameDirectory(journal.Header.UserPath, installation.UserPath))
             installation.Journals.push_back(std::move(journal));
     }
+    // Oldest first: the first run that touched a file tells whether it was
+    // there before the installation.
+    std::sort(installation.Journals.begin(), installation.Journals.end(),
+              [](const TStoredJournal& a, const TStoredJournal& b) { return a.Folder < b.Folder; });
     return installation;
 }
 

@@ -20,15 +20,17 @@ struct TInstallation {
     std::string ProgramKey;
     std::string ProgramName;
     std::string RegistryFolder;
-    // Closed journals whose user section this is, then those whose common
-    // section it is that installed nothing else; oldest first.
+    // Closed journals whose user section this is, and those of other runs
+    // here that installed its common section; oldest first.
     std::vector<TStoredJournal> Journals;
     // The setup log's events as "<kind>" and path, in order.
     std::vector<std::pair<std::string, std::string>> LogEvents;
 };
 
 // The installation whose user section the directory is: nothing when no
-// journal of this user and no setup log names it.
+// journal of this user and no setup log names it. (A journal that recorded
+// the common section stays while other workplaces use that section, so a
+// workplace removed with it kept is still found, with nothing left to do.)
 std::optional<TInstallation> FindInstallation(const std::string& userPath);
 // The installation whose user section holds the path (a remover that lies in
 // it), looking up from the path's folder.
