@@ -4,6 +4,7 @@
 #include "config/PathUtils.h"
 #include "platform/FileSystem.h"
 
+#include <map>
 #include <set>
 
 namespace norva {
@@ -29,6 +30,15 @@ std::optional<TStoredJournal> LatestInstallation(const std::string& programKey, 
     return latest;
 }
 
+std::optional<pack::TFileSum> IntentSum(const TJournalRecord& intent)
+{
+    const std::optional<uint64_t> size = JournalNumber(intent.Field(3));
+    const std::optional<uint64_t> crc = JournalNumber(intent.Field(4));
+    if (intent.Kind != TRecordKind::Intent || !size || !crc || *crc > UINT32_MAX)
+        return std::nullopt;
+    return pack::TFileSum{*size, static_cast<uint32_t>(*crc)};
+}
+
 std::vector<TInstalledFile> InstalledFiles(const TStoredJournal& journal, bool user)
 {
     std::vector<TInstalledFile> files;
@@ -37,14 +47,15 @@ std::vector<TInstalledFile> InstalledFiles(const TStoredJournal& journal, bool u
     if (root.empty())
         return files;
     std::set<std::string> seen;
+    std::map<std::string, pack::TFileSum> intended;
     for (const TJournalRecord& record : journal.Records) {
-        const std::optional<uint64_t> size = JournalNumber(record.Field(2));
-        const std::optional<uint64_t> crc = JournalNumber(record.Field(3));
-        if (record.Kind != TRecordKind::Placed || !size || !crc || *crc > UINT32_MAX
-            || !record.Field(0).starts_with(root) || (!other.empty() && record.Field(0).starts_with(other))
-            || !seen.insert(record.Field(0)).second)
+        const std::string& path = record.Field(0);
+        if (const std::optional<pack::TFileSum> sum = IntentSum(record))
+            intended[path] = *sum;
+        if (record.Kind != TRecordKind::Placed || !intended.contains(path) || !path.starts_with(root)
+            || (!other.empty() && path.starts_with(other)) || !seen.insert(path).second)
             continue;
-        files.push_back({record.Field(0), *size, static_cast<uint32_t>(*crc)});
+        files.push_back({path, intended[path].Size, intended[path].Crc});
     }
     return files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install/JournalStore.h"
+#include "pack/Crc32.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,9 @@ struct TInstalledFile {
 // its header names (common path, or user path with user set), each once; a
 // user section inside the common section is not the common section's.
 std::vector<TInstalledFile> InstalledFiles(const TStoredJournal& journal, bool user);
+
+// What an extraction intent says its file will hold; nothing for damaged fields.
+std::optional<pack::TFileSum> IntentSum(const TJournalRecord& intent);
 
 // Whether two directories are one, as the file system sees them.
 bool SameDirectory(const std::string& a, const std::string& b);

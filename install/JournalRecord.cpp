@@ -25,7 +25,7 @@ constexpr std::array<KindInfo, 12> kKinds = {{
     {TRecordKind::Mark, "mark", 1},
     {TRecordKind::Folder, "folder", 1},
     {TRecordKind::Intent, "intent", 5},
-    {TRecordKind::Placed, "placed", 4},
+    {TRecordKind::Placed, "placed", 2},
     {TRecordKind::Stale, "stale", 4},
     {TRecordKind::Moved, "moved", 2},
     {TRecordKind::Saved, "saved", 2},

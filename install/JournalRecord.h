@@ -20,9 +20,9 @@ enum class TRecordKind {
                // computer, machine, user
     Mark,      // a target directory that gets the run's mark
     Folder,    // a folder the run may create (path ends with a separator)
-    Intent,    // a file the extraction writes: target, temporary name, inode of what it replaces ("" none),
-               // size, CRC
-    Placed,    // a file took its name: target, backup name ("" none), size, CRC
+    Intent,    // a file the extraction writes: target, temporary name ("" for the target's own, with
+               // ".~~~"), inode of what it replaces ("" none), size, CRC
+    Placed,    // the file of the last intent for the target took its name: target, backup name ("" none)
     Stale,     // a file an update moves to a backup: path, inode, size, CRC as installed
     Moved,     // it went: path, backup name
     Saved,     // a file as it was before its first change: path, copy name in the journal's folder ("" none:

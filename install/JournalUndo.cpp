@@ -122,10 +122,12 @@ private:
             Failed(path);
     }
 
-    // The temporary name lies beside its target.
-    void RemoveTemporary(const std::string& target, const std::string& temporary)
+    // The temporary name lies beside its target; none recorded is the
+    // target's own.
+    void RemoveTemporary(const std::string& target, const std::string& recorded)
     {
-        if (temporary.empty() || Split(temporary).folder != Split(target).folder
+        const std::string temporary = recorded.empty() ? pack::TemporaryNameOf(target) : recorded;
+        if (Split(temporary).folder != Split(target).folder
             || !pack::SameText(Split(temporary).name, pack::TemporaryNameOf(Split(target).name))
             || !places_.HoldsFile(temporary))
             return;

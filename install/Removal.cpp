@@ -124,7 +124,10 @@ private:
 
     void AddJournal(const TStoredJournal& journal)
     {
+        std::map<std::string, pack::TFileSum> intended;
         for (const TJournalRecord& record : journal.Records) {
+            if (const std::optional<pack::TFileSum> sum = IntentSum(record))
+                intended[record.Field(0)] = *sum;
             const std::string& path = record.Field(0);
             const std::optional<bool> common = SectionOf(path, journal.Header);
             if (!common)
@@ -137,7 +140,8 @@ private:
                     file->original = record.Field(1);
                 else if (!record.Field(1).empty())
                     backups.emplace_back(record.Field(1), *common);
-                file->expected = Sum(record.Field(2), record.Field(3));
+                if (const auto sum = intended.find(path); sum != intended.end())
+                    file->expected = sum->second;
                 break;
             }
             case TRecordKind::Moved: backups.emplace_back(record.Field(1), *common); break;

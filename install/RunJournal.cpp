@@ -2,6 +2,7 @@
 
 #include "config/IniFile.h"
 #include "config/PathUtils.h"
+#include "pack/BackupNames.h"
 #include "pack/Crc32.h"
 #include "pack/LzmaFileMap.h"
 #include "platform/AtomicFile.h"
@@ -72,16 +73,9 @@ std::unique_ptr<TRunJournal> TRunJournal::Begin(const TJournalHeader& header)
         refuse();
     }
     std::unique_ptr<TRunJournal> journal(new TRunJournal(folder, header, std::move(hold)));
+    // The run record reaches the disk with the first record of a change.
     journal->records_.push_back(header.Record());
     journal->pending_ = JournalLine(journal->records_.back());
-    try {
-        journal->Commit();
-    } catch (const std::exception&) {
-        journal->Discard();
-        refuse();
-    }
-    // The run's folder is a name in the journals folder, which must last too.
-    platform::SyncFolderOf(folder);
     return journal;
 }
 
@@ -105,11 +99,13 @@ void TRunJournal::Commit()
             RaiseWriteError();
         pending_.clear();
     }
-    // The copies' names count as much as their bytes, which they brought to
-    // the disk themselves.
-    if (!platform::SyncFile(file) || (copied_ && !platform::SyncFolderOf(folder_ + "/" + kJournalFileName)))
+    // The names of the copies, of the journal and of its folder count as much
+    // as the bytes, which the copies brought to the disk themselves.
+    if (!platform::SyncFile(file) || (namesChanged_ && !platform::SyncFolderOf(folder_ + "/" + kJournalFileName))
+        || (!folderOnDisk_ && !platform::SyncFolderOf(folder_)))
         RaiseWriteError();
-    copied_ = false;
+    namesChanged_ = false;
+    folderOnDisk_ = true;
 }
 
 std::string TRunJournal::Copy(const std::string& path)
@@ -117,7 +113,7 @@ std::string TRunJournal::Copy(const std::string& path)
     const std::string name = "copy-" + std::to_string(++copies_);
     if (!platform::ReplaceWithCopyOf(folder_ + "/" + name, path))
         RaiseWriteError();
-    copied_ = true;
+    namesChanged_ = true;
     return name;
 }
 
@@ -210,16 +206,17 @@ void TRunJournal::WillExtract(const TExtractionIntent& intent)
         if (folders_.insert(folder).second)
             Append(TRecordKind::Folder, {folder});
     }
+    // Most temporary names are the target's own; those take no room.
     for (const TExtractionIntent::File& file : intent.Files)
-        Append(TRecordKind::Intent, {file.Target, file.Temporary,
+        Append(TRecordKind::Intent, {file.Target, file.Temporary == pack::TemporaryNameOf(file.Target) ? "" : file.Temporary,
                                      file.Replaced ? std::to_string(*file.Replaced) : std::string(),
                                      std::to_string(file.Size), std::to_string(file.Crc)});
     Commit();
 }
 
-void TRunJournal::Extracted(const std::string& target, const std::string& backupName, const TLZMAFileInfo& entry)
+void TRunJournal::Extracted(const std::string& target, const std::string& backupName, const TLZMAFileInfo&)
 {
-    Append(TRecordKind::Placed, {target, backupName, std::to_string(entry.Size), std::to_string(entry.CRC)});
+    Append(TRecordKind::Placed, {target, backupName});
 }
 
 void TRunJournal::Close(const std::string& outcome)

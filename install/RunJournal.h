@@ -38,8 +38,9 @@ struct TStaleFile {
 class TRunJournal final : public TExtractionJournal {
 public:
     // Starts a journal in JournalsFolder() with the header as its first
-    // record. Raises EFCreateError naming the journal when it cannot be made;
-    // nothing is left behind then.
+    // record, which reaches the disk with the first change's. Raises
+    // EFCreateError naming the journal when it cannot be made; nothing is
+    // left behind then.
     static std::unique_ptr<TRunJournal> Begin(const TJournalHeader& header);
     TRunJournal(const TRunJournal&) = delete;
     TRunJournal& operator=(const TRunJournal&) = delete;
@@ -97,7 +98,10 @@ private:
     TJournalHold hold_;
     std::vector<TJournalRecord> records_;
     std::string pending_;
-    bool copied_ = false;
+    // The run's folder holds names that are not on the disk yet: at first
+    // the journal's own, later copies'.
+    bool namesChanged_ = true;
+    bool folderOnDisk_ = false;
     int copies_ = 0;
     bool closed_ = false;
     std::set<std::string> folders_;
