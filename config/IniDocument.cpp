@@ -1,5 +1,7 @@
 #include "config/IniDocument.h"
 
+#include "config/TextUtils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <unicode/uchar.h>
@@ -9,7 +11,7 @@ namespace norva {
 
 namespace {
 
-std::string Trim(std::string_view text)
+std::string TrimBlanks(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -34,32 +36,23 @@ std::string Folded(const std::string& name)
     return folded;
 }
 
-std::string SingleLine(std::string text)
-{
-    for (char& c : text) {
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    }
-    return text;
-}
-
 } // namespace
 
 IniDocument::Line IniDocument::ParseLine(std::string text)
 {
     Line line;
-    const std::string trimmed = Trim(text);
+    const std::string trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed.front() == '[') {
         const size_t close = trimmed.find(']');
         line.kind = Kind::Section;
-        line.name = Trim(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = TrimBlanks(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
         line.folded = Folded(line.name);
     } else if (!trimmed.empty() && trimmed.front() != ';') {
         const size_t equals = trimmed.find('=');
         if (equals != std::string::npos && equals > 0) {
             line.kind = Kind::Key;
-            line.name = Trim(std::string_view(trimmed).substr(0, equals));
-            line.value = Trim(std::string_view(trimmed).substr(equals + 1));
+            line.name = TrimBlanks(std::string_view(trimmed).substr(0, equals));
+            line.value = TrimBlanks(std::string_view(trimmed).substr(equals + 1));
             line.folded = Folded(line.name);
         }
     }
@@ -159,11 +152,11 @@ std::vector<std::string> IniDocument::Sections() const
 
 void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)
 {
-    const std::string name = Trim(SingleLine(key));
+    const std::string name = TrimBlanks(SingleLine(key));
     const std::string text = SingleLine(value);
     std::optional<Range> range = FindSection(section);
     if (!range) {
-        lines_.push_back(ParseLine("[" + Trim(SingleLine(section)) + "]"));
+        lines_.push_back(ParseLine("[" + TrimBlanks(SingleLine(section)) + "]"));
         range = Range{lines_.size() - 1, lines_.size()};
     }
     if (const std::optional<size_t> line = FindKey(*range, name)) {
@@ -178,7 +171,7 @@ void IniDocument::Set(const std::string& section, const std::string& key, const 
 size_t IniDocument::InsertionPoint(const Range& range) const
 {
     size_t at = range.end;
-    while (at > range.header + 1 && Trim(lines_[at - 1].text).empty())
+    while (at > range.header + 1 && TrimBlanks(lines_[at - 1].text).empty())
         --at;
     return at;
 }
@@ -188,7 +181,7 @@ bool IniDocument::AppendsAtEnd(const std::string& section, const std::string& ke
     const std::optional<Range> range = FindSection(section);
     if (!range)
         return true;
-    return !FindKey(*range, Trim(SingleLine(key))) && InsertionPoint(*range) == lines_.size();
+    return !FindKey(*range, TrimBlanks(SingleLine(key))) && InsertionPoint(*range) == lines_.size();
 }
 
 std::string IniDocument::Text() const

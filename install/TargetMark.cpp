@@ -1,6 +1,7 @@
 #include "install/TargetMark.h"
 
 #include "config/PathUtils.h"
+#include "config/TextUtils.h"
 #include "platform/Account.h"
 #include "platform/AtomicFile.h"
 #include "platform/File.h"
@@ -24,16 +25,6 @@ constexpr size_t kMaxMarkSize = 8192;
 std::string MarkFile(const std::string& directory)
 {
     return AddBackslash(directory) + kMarkFileName;
-}
-
-// Line breaks in a value would start lines of their own.
-std::string OneLine(std::string text)
-{
-    for (char& c : text) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return text;
 }
 
 } // namespace
@@ -82,8 +73,8 @@ std::optional<TTargetMark> ReadTargetMark(const std::string& directory)
 
 bool PlaceTargetMark(const std::string& directory, const TTargetMark& mark)
 {
-    const std::string text = kComputer + OneLine(mark.Computer) + "\n" + kMachine + OneLine(mark.Machine) + "\n"
-                             + kUser + OneLine(mark.User) + "\n" + kJournal + OneLine(mark.Journal) + "\n";
+    const std::string text = kComputer + SingleLine(mark.Computer) + "\n" + kMachine + SingleLine(mark.Machine) + "\n"
+                             + kUser + SingleLine(mark.User) + "\n" + kJournal + SingleLine(mark.Journal) + "\n";
     return platform::CreateFileContents(MarkFile(directory), text) == platform::Created::Done;
 }
 

@@ -27,22 +27,7 @@ user=$work/user
 printf '[Setup]\r\nType=1\r\nCommonPath=%s/common/\r\nUserPath=%s/\r\nAccept=same,nonempty,reusefolder\r\n' "$work" "$user" \
   >"$work/answers.ini"
 
-# A visible window with the title whose width passes the test ("= 493": the
-# wizard; "!= 493": a box; the wait form, 250 wide, is never meant).
-window_where() {  # title test [tries]
-  for _ in $(seq 1 "${3:-100}"); do
-    for window in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-      width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
-      [ -n "$width" ] && [ "$width" != 250 ] && [ "$width" "$2" 493 ] && { echo "$window"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-press() {  # window key
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key "$2"
-}
+. "$(dirname "$0")/Windows.sh"
 shot() {  # window name
   sleep 0.3
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -60,11 +45,11 @@ grep -q $'\tinstalled$' "$work"/state/journals/*/journal && fail "the run ended 
 installer="^Установка: Зет Бухгалтерия$"
 "$work/package/setup" >/dev/null 2>&1 &
 pid=$!
-box=$(window_where "$installer" "!=") || fail "no box about the interrupted run"
-window_where "$installer" "=" 5 >/dev/null && fail "the wizard showed before the box"
+box=$(window_titled "$installer" "!=") || fail "no box about the interrupted run"
+window_titled "$installer" "=" 5 >/dev/null && fail "the wizard showed before the box"
 shot "$box" 1-recovery
 press "$box" Return
-window_where "$installer" "=" >/dev/null || fail "no wizard after the recovery"
+window_titled "$installer" "=" >/dev/null || fail "no wizard after the recovery"
 [ -f "$user/_setup.mark" ] && fail "the recovery left the run's mark"
 [ -d "$user/Bin" ] && fail "the recovery left the run's files"
 kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -74,7 +59,7 @@ kill "$pid"; wait "$pid" 2>/dev/null || true
 remover="^Удаление программы$"
 "$user/Bin/setup-remove" >/dev/null 2>&1 &
 pid=$!
-box=$(window_where "$remover" "!=") || fail "setup-remove asked nothing"
+box=$(window_titled "$remover" "!=") || fail "setup-remove asked nothing"
 shot "$box" 2-remove-question
 press "$box" Escape
 code=0; wait "$pid" || code=$?
@@ -83,10 +68,10 @@ code=0; wait "$pid" || code=$?
 
 "$user/Bin/setup-remove" >/dev/null 2>&1 &
 pid=$!
-box=$(window_where "$remover" "!=") || fail "setup-remove asked nothing the second time"
+box=$(window_titled "$remover" "!=") || fail "setup-remove asked nothing the second time"
 press "$box" Return
 sleep 0.5
-report=$(window_where "$remover" "!=") || fail "no report after the removal"
+report=$(window_titled "$remover" "!=") || fail "no report after the removal"
 shot "$report" 3-remove-report
 press "$report" Return
 code=0; wait "$pid" || code=$?

@@ -18,24 +18,9 @@ unset QT_QPA_PLATFORM
 mkdir -p "$NORVA_RUNTIME_DIR"
 title="^Установка: Зет Бухгалтерия$"
 
-# A visible window of the program whose width passes the test ("= 493": the
-# wizard; "!= 493": a box; the wait form, 250 wide, is never meant), or
-# nothing after the tries (a tenth of a second each; 100 by default).
-# Windows may vanish while they are looked at.
-window_where() {
-  for _ in $(seq 1 "${2:-100}"); do
-    for window in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
-      width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
-      [ -n "$width" ] && [ "$width" != 250 ] && [ "$width" "$1" 493 ] && { echo "$window"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-answer() {  # presses Return in the box
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key Return
-}
+. "$(dirname "$0")/Windows.sh"
+window_where() { window_titled "$title" "$@"; }
+answer() { press "$1" Return; }  # presses Return in the box
 
 # The test's box comes first; the wizard only after it is closed.
 "$work/setup" -t >/dev/null 2>&1 &
