@@ -30,18 +30,11 @@ Parts Split(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-platform::EntryKind KindOf(const std::string& path)
-{
-    const Parts parts = Split(path);
-    const platform::Directory folder = platform::Directory::Open(parts.folder);
-    return folder.IsOpen() ? folder.KindOf(parts.name) : platform::EntryKind::Missing;
-}
+using platform::KindOf;
 
 std::optional<uint64_t> InodeOf(const std::string& path)
 {
-    const Parts parts = Split(path);
-    const platform::Directory folder = platform::Directory::Open(parts.folder);
-    const std::optional<platform::FileId> id = folder.IsOpen() ? folder.IdOf(parts.name) : std::nullopt;
+    const std::optional<platform::FileId> id = platform::IdOf(path);
     return id ? std::optional<uint64_t>(id->inode) : std::nullopt;
 }
 

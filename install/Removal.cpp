@@ -268,7 +268,7 @@ public:
 
     void Remove(const std::string& path)
     {
-        const platform::EntryKind kind = KindOf(path);
+        const platform::EntryKind kind = platform::KindOf(path);
         if (kind == platform::EntryKind::Missing)
             return;
         if (kind != platform::EntryKind::Directory && platform::RemoveFile(path))
@@ -333,7 +333,7 @@ public:
         if (file.original.empty() || !Holds(file.original, file.common))
             return;
         originals_.insert(file.original);
-        if (KindOf(file.original) != platform::EntryKind::Missing && !platform::PathExists(path)
+        if (platform::KindOf(file.original) != platform::EntryKind::Missing && !platform::PathExists(path)
             && !platform::MovePath(file.original, path))
             report.Remaining.push_back(file.original);
     }
@@ -351,7 +351,7 @@ public:
                          [](const auto& a, const auto& b) { return StripBackslashes(a.first).size() > StripBackslashes(b.first).size(); });
         for (const auto& [folder, common] : folders) {
             const std::string path = StripBackslashes(folder);
-            if (HoldsFolder(folder, common) && KindOf(path) == platform::EntryKind::Directory && IsDirEmpty(path))
+            if (HoldsFolder(folder, common) && platform::KindOf(path) == platform::EntryKind::Directory && IsDirEmpty(path))
                 platform::RemoveDirectory(path);
         }
     }
@@ -359,13 +359,6 @@ public:
     TRemovalReport report;
 
 private:
-    static platform::EntryKind KindOf(const std::string& path)
-    {
-        const size_t slash = path.find_last_of(platform::kPathSeparator);
-        const platform::Directory folder = platform::Directory::Open(slash == 0 ? "/" : path.substr(0, slash));
-        return folder.IsOpen() ? folder.KindOf(path.substr(slash + 1)) : platform::EntryKind::Missing;
-    }
-
     const TInstallation& installation_;
     const bool commonGoes_;
     std::vector<std::string> shellFolders_;

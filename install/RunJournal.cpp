@@ -42,13 +42,7 @@ std::string WithoutSeparator(const std::string& path)
     return stripped.empty() ? "/" : stripped;
 }
 
-platform::EntryKind KindOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of(platform::kPathSeparator);
-    const platform::Directory folder =
-        platform::Directory::Open(slash == 0 ? "/" : slash == std::string::npos ? "." : path.substr(0, slash));
-    return folder.IsOpen() ? folder.KindOf(path.substr(slash + 1)) : platform::EntryKind::Missing;
-}
+using platform::KindOf;
 
 } // namespace
 

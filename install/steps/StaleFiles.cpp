@@ -32,14 +32,6 @@ std::set<std::string> CarriedFiles(TSetupDat& archive, bool user)
     return carried;
 }
 
-std::optional<uint64_t> InodeOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of(platform::kPathSeparator);
-    const platform::Directory folder = platform::Directory::Open(path.substr(0, std::max<size_t>(slash, 1)));
-    const std::optional<platform::FileId> id = folder.IsOpen() ? folder.IdOf(path.substr(slash + 1)) : std::nullopt;
-    return id ? std::optional<uint64_t>(id->inode) : std::nullopt;
-}
-
 void TakeStaleFiles(TRunContext& run, bool user)
 {
     const std::string root = user ? run.UserPath() : run.CommonPath();
@@ -55,13 +47,13 @@ void TakeStaleFiles(TRunContext& run, bool user)
             continue;
         const std::string path = pack::ExistingSpelling(root, root + relative);
         const std::optional<pack::TFileSum> sum = pack::FileSum(path);
-        const std::optional<uint64_t> inode = InodeOf(path);
-        if (!sum || !inode || platform::LinkTarget(path) != path)
+        const std::optional<platform::FileId> id = platform::IdOf(path);
+        if (!sum || !id || platform::KindOf(path) != platform::EntryKind::File)
             continue;
         if (*sum != pack::TFileSum{installed.Size, installed.Crc})
             run.KeptChangedFiles.push_back(path);
         else
-            stale.push_back({path, *inode, installed.Size, installed.Crc});
+            stale.push_back({path, id->inode, installed.Size, installed.Crc});
     }
     run.Journal->WillMoveStale(stale);
     const TLZMAFileInfo file;
