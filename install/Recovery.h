@@ -12,7 +12,8 @@ namespace norva {
 // A run of a product on this machine that was cut off (a crash, a kill, a
 // power loss): its journal is not closed and no process holds it. Found, it
 // is held by this object, so that no other setup recovers it at the same
-// time.
+// time. Everything here runs on the thread that runs installations (the
+// user-interface thread, or the one thread of an unattended driver).
 class TInterruptedRun {
 public:
     TInterruptedRun(TStoredJournal journal, TJournalHold hold);
