@@ -12,7 +12,8 @@ set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/norva-x11-XXXXXX")
 shots=$build/gallery/lifecycle-x11
-trap 'pkill -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 fail() { echo "lifecycle boxes: $*" >&2; exit 1; }
 
 [ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
