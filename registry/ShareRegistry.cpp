@@ -292,8 +292,9 @@ void TShareRegistry::RestoreNode(int32_t node, const ImageNode& wanted)
          child = tree_->Node(child)->next)
         children.emplace_back(child, std::string(tree_->Name(child)));
     for (const auto& [child, name] : children) {
+        const std::string& childName = name;
         const bool kept = std::any_of(wanted.children.begin(), wanted.children.end(),
-                                      [&name](const ImageNode& image) { return image.name == name; });
+                                      [&childName](const ImageNode& image) { return image.name == childName; });
         if (!kept) {
             TShareMemManager::Change change(Data());
             for (const int32_t gone : tree_->Subtree(child))
