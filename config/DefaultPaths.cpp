@@ -11,20 +11,22 @@ namespace norva {
 
 namespace {
 
+std::string RememberedKey(const TSetupIniFile& ini)
+{
+    return RememberedPathsKey(ini.ReadCommon("RegistryFolder"));
+}
+
+} // namespace
+
 const char* SectionValueName(bool user)
 {
     return user ? "UserPath" : "CommonPath";
 }
 
-// The remembered directories live under a key named by the configuration;
-// without that name nothing is remembered.
-std::string RememberedKey(const TSetupIniFile& ini)
+std::string RememberedPathsKey(const std::string& registryFolder)
 {
-    const std::string folder = ini.ReadCommon("RegistryFolder");
-    return folder.empty() ? folder : "Software\\" + folder;
+    return registryFolder.empty() ? registryFolder : "Software\\" + registryFolder;
 }
-
-} // namespace
 
 std::string DefaultSectionPath(const TSetupIniFile& ini, bool user)
 {

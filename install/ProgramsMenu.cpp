@@ -71,16 +71,25 @@ std::string ProgramsMenuFileStem(const std::string& folderName)
 }
 
 bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
-                       const std::vector<std::string>& launchers)
+                       const std::vector<std::string>& launchers, TRunJournal* journal)
 {
     const std::string entriesFolder = platform::DirectoryEntriesFolder();
     const std::string mergeFolder = platform::MenuMergeFolder();
-    if (entriesFolder.empty() || mergeFolder.empty() || !ForceDirs(entriesFolder) || !ForceDirs(mergeFolder))
+    if (entriesFolder.empty() || mergeFolder.empty())
         return false;
     const std::string stem = ProgramsMenuFileStem(folderName);
     const std::string directoryFile = stem + ".directory";
-    return WriteDesktopFile(AddBackslash(entriesFolder) + directoryFile, DirectoryEntryText(folderName), false)
-           && platform::ReplaceFileContents(AddBackslash(mergeFolder) + stem + ".menu",
+    const std::string entryFile = AddBackslash(entriesFolder) + directoryFile;
+    const std::string menuFile = AddBackslash(mergeFolder) + stem + ".menu";
+    if (journal != nullptr) {
+        journal->WillCreateFolders(entriesFolder);
+        journal->WillCreateFolders(mergeFolder);
+        journal->WillChangeFile(entryFile);
+        journal->WillChangeFile(menuFile);
+    }
+    return ForceDirs(entriesFolder) && ForceDirs(mergeFolder)
+           && WriteDesktopFile(entryFile, DirectoryEntryText(folderName), false)
+           && platform::ReplaceFileContents(menuFile,
                                             MergedMenuText(programsFolder, folderName, directoryFile, launchers));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "install/RunJournal.h"
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,10 @@ namespace norva {
 // given launchers into it. Both are named after the folder, so a later run
 // for the same folder replaces them. The launchers are files below
 // programsFolder. Best effort: false when either file could not be written.
+// With a journal, the folders and files are recorded in it before they are
+// made (and a journal that cannot be written raises its error).
 bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
-                       const std::vector<std::string>& launchers);
+                       const std::vector<std::string>& launchers, TRunJournal* journal);
 
 // The name both files share, before their extensions: safe as a file name.
 std::string ProgramsMenuFileStem(const std::string& folderName);

@@ -36,7 +36,8 @@ std::string WithoutLinkExtension(const std::string& name)
 }
 
 void CreateShortcut(const TShortcut& shortcut, const std::string& fileName, const std::string& target,
-                    const std::string& userPath, bool executable, std::vector<std::string>& written)
+                    const std::string& userPath, TRunJournal* journal, bool executable,
+                    std::vector<std::string>& written)
 {
     TDesktopEntry entry;
     entry.Name = WithoutLinkExtension(FileNamePart(platform::ToNativePath(shortcut.LinkName)));
@@ -52,6 +53,8 @@ void CreateShortcut(const TShortcut& shortcut, const std::string& fileName, cons
     }
     entry.Path = userPath;
     entry.Comment = shortcut.Description;
+    if (journal != nullptr)
+        journal->WillChangeFile(fileName);
     if (WriteDesktopFile(fileName, DesktopEntryText(entry), executable))
         written.push_back(fileName);
 }
@@ -68,7 +71,7 @@ std::string ShortcutFileName(const std::string& linkName)
 
 std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const std::string& section,
                                               const std::string& folder, const std::string& userPath,
-                                              TSetupProtocol* log, bool executable)
+                                              TSetupProtocol* log, TRunJournal* journal, bool executable)
 {
     std::vector<std::string> written;
     if (section.empty() || folder.empty() || !DirExists(folder))
@@ -84,6 +87,8 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
                 continue;
             const std::string fileName = AddBackslash(folder) + name;
             const std::string linkFolder = FolderPart(fileName);
+            if (!DirExists(linkFolder) && journal != nullptr)
+                journal->WillCreateFolders(linkFolder);
             if (!DirExists(linkFolder) && ForceDirs(linkFolder) && log != nullptr)
                 log->LogIconCreated(linkFolder);
             if (!DirExists(linkFolder))
@@ -94,7 +99,7 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
             if (!platform::IsAbsolutePath(target) || !platform::FileExists(target))
                 continue;
             try {
-                CreateShortcut(shortcut, fileName, target, userPath, executable, written);
+                CreateShortcut(shortcut, fileName, target, userPath, journal, executable, written);
                 // Logged even when the file could not be written, as the
                 // record of what this shortcut was meant to be.
                 if (log != nullptr)

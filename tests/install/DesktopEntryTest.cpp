@@ -157,7 +157,7 @@ protected:
         dir_.Write("Рабочее место/Readme.txt", "read me");
         fs::create_directories(dir_ / "group");
         log_ = std::make_unique<TSetupProtocol>(dir_ / "test.log");
-        return CreateGroupShortcuts(Ini(), section, dir_ / "group", UserPath(), log_.get(), executable);
+        return CreateGroupShortcuts(Ini(), section, dir_ / "group", UserPath(), log_.get(), nullptr, executable);
     }
     std::vector<std::string> Logged() const
     {
@@ -245,8 +245,8 @@ TEST_F(ShortcutsTest, DesktopLaunchersMayBeRun)
 TEST_F(ShortcutsTest, NoFolderNoShortcuts)
 {
     MakePackage({{"user\\x", "x"}}, "[DesktopIcons]\r\nShortcut_1=\"A.lnk\",\"/bin/sh\",\"\",\"\"\r\n");
-    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", dir_ / "none", UserPath(), nullptr, true).empty());
-    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", "", UserPath(), nullptr, true).empty());
+    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", dir_ / "none", UserPath(), nullptr, nullptr, true).empty());
+    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", "", UserPath(), nullptr, nullptr, true).empty());
     EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
@@ -254,7 +254,7 @@ TEST_F(ShortcutsTest, MenusShowTheProgramsFolderAsAFolder)
 {
     const std::string apps = Applications();
     const std::vector<std::string> launchers = {apps + "/Зет & Co/Зет.desktop", apps + "/Зет & Co/Сервис/Справка.desktop"};
-    ASSERT_TRUE(WriteProgramsMenu(apps, "Зет & Co", launchers));
+    ASSERT_TRUE(WriteProgramsMenu(apps, "Зет & Co", launchers, nullptr));
     const std::string directory = dir_ / "home/.local/share/desktop-directories/norva-Зет & Co.directory";
     ExpectValidDesktopFile(directory);
     EXPECT_EQ(DesktopValue(directory, "Name"), "Зет & Co");

@@ -287,8 +287,10 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
                              fs::is_directory(path) ? "" : TempDir::Read(path.string())});
         }
     }
-    // The product's program is built with the project; a stand-in takes its place.
+    // The product's program and the remover are built with the project;
+    // stand-ins take their places.
     items.push_back({"user\\Bin\\ZetBuh", "#!/bin/sh\n"});
+    items.push_back({"user\\Bin\\setup-remove", "#!/bin/sh\n"});
     MakePackage(items, Cp1251ToUtf8(TempDir::Read((source / "_setup.ini").string())));
     TInstallPlan plan = Plan(stFull);
     plan.ProgramKey = Ini().ProgramKey();
@@ -303,9 +305,11 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
     for (const std::string& file : {menu + "/Зет Бухгалтерия.desktop", menu + "/Прочти меня.desktop",
                                     menu + "/Сервис/Настройки.desktop", Desktop() + "/Зет Бухгалтерия.desktop"})
         test::ExpectValidDesktopFile(file);
-    // The demonstration names no uninstall command, as it ships no removal program.
-    EXPECT_FALSE(
-        platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"));
+    // The uninstall entry names the remover the package ships.
+    const std::string remover = user + "Bin/setup-remove";
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
+              remover);
+    EXPECT_TRUE(fs::exists(remover));
     // The program that the Finish page offers to start.
     EXPECT_TRUE(fs::exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
 }

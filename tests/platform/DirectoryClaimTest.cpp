@@ -61,5 +61,41 @@ TEST(DirectoryClaim, AnotherProcessIsRefusedUntilItsHolderEnds)
     ::unsetenv("NORVA_RUNTIME_DIR");
 }
 
+// A claim's lock file lives as long as the claim: a process that ends
+// normally takes its files away, so that none pile up in the runtime
+// folder; one that is killed leaves its file, which the next claim of the
+// directory takes over.
+TEST(DirectoryClaim, AProcessThatEndsLeavesNoLockFileBehind)
+{
+    TempDir dir;
+    ::setenv("NORVA_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    std::filesystem::create_directories(dir / "runtime");
+    const auto lockFiles = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "runtime"))
+            count += entry.path().filename().string().starts_with("claim-") ? 1 : 0;
+        return count;
+    };
+    {
+        ChildProcess ended([&](int output) {
+            const char* answer = ClaimDirectory(dir / "a") && ClaimDirectory(dir / "b") ? "held\n" : "refused\n";
+            if (::write(output, answer, std::strlen(answer)) < 0)
+                return;
+            std::exit(0);
+        });
+        EXPECT_EQ(ended.ReadLine(), "held");
+        EXPECT_EQ(ended.Wait(), 0);
+    }
+    EXPECT_EQ(lockFiles(), 0);
+
+    auto killed = HeldElsewhere(dir / "a");
+    killed->Kill();
+    killed->Wait();
+    EXPECT_EQ(lockFiles(), 1);
+    EXPECT_TRUE(ClaimDirectory(dir / "a"));
+    EXPECT_EQ(lockFiles(), 1);
+    ::unsetenv("NORVA_RUNTIME_DIR");
+}
+
 } // namespace
 } // namespace norva::platform

@@ -33,7 +33,7 @@ head -c 6000000 /dev/urandom | base64 -w 100 >"$work/tree/user/Data.txt"
 
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME QT_QPA_PLATFORM
-export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_SHM_PREFIX=norva-atspi-$$-
+export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_STATE_DIR=$work/state NORVA_SHM_PREFIX=norva-atspi-$$-
 # Qt's bridge to AT-SPI, without a desktop that would switch it on.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 
