@@ -9,6 +9,21 @@ extern char** environ;
 
 namespace norva::platform {
 
+namespace {
+
+// The program's words as exec takes them: pointers into words, which must
+// outlive them, ending in a null pointer.
+std::vector<char*> ArgumentVector(std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+} // namespace
+
 bool StartDetachedProgram(const std::string& path, const std::vector<std::string>& arguments)
 {
     posix_spawnattr_t attributes;
@@ -18,10 +33,7 @@ bool StartDetachedProgram(const std::string& path, const std::vector<std::string
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<std::string> words{path};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgumentVector(words);
     pid_t child = 0;
     const int result = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
@@ -30,12 +42,9 @@ bool StartDetachedProgram(const std::string& path, const std::vector<std::string
 
 std::optional<int> RunProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> texts{program};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = ArgumentVector(words);
     pid_t child = 0;
     if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return std::nullopt;
