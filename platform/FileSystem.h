@@ -40,6 +40,9 @@ std::optional<uint32_t> GetAttributes(const std::string& path);
 bool SetAttributes(const std::string& path, uint32_t attributes);
 bool SetDosDateTime(const std::string& path, uint32_t dosDateTime);
 std::optional<uint32_t> GetDosDateTime(const std::string& path);
+// The length of the file the path names, links followed; nothing when it
+// cannot be told.
+std::optional<uint64_t> FileSize(const std::string& path);
 
 struct DirectoryEntry {
     std::string name;

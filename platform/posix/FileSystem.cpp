@@ -145,6 +145,14 @@ std::optional<uint32_t> GetDosDateTime(const std::string& path)
     return DosDateTimeFromUnixTime(info.st_mtime);
 }
 
+std::optional<uint64_t> FileSize(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info) || info.st_size < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+}
+
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
 {
     DIR* dir = ::opendir(path.c_str());
