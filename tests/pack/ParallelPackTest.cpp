@@ -70,12 +70,14 @@ struct Tree {
     std::vector<Source> sources;
 };
 
-// Two files whose streams are larger than what a job may hold while it waits
-// for its turn, one after the other, so the second has to wait.
+// Streams of several mebibytes, each written in many pieces, and a file that
+// weighs more than what two jobs may hold ahead of their turns (16 MiB each):
+// it starts only in its turn, while the files after it run ahead.
 std::vector<Source> LargeFiles()
 {
     return {{"big", "", true},
             {"big\\first.bin", test::Noise(3 << 20, 1)},
+            {"big\\zeros.bin", std::string(33 << 20, '\0')},
             {"big\\second.bin", test::Noise(3 << 20, 2)},
             {"big\\after.txt", "after"}};
 }
