@@ -70,14 +70,12 @@ struct Tree {
     std::vector<Source> sources;
 };
 
-// Streams of several mebibytes, each written in many pieces, and a file that
-// weighs more than what two jobs may hold ahead of their turns (16 MiB each):
-// it starts only in its turn, while the files after it run ahead.
+// Two files whose streams are several mebibytes, written in many pieces, one
+// after the other, so that the second is done and waits whole for its turn.
 std::vector<Source> LargeFiles()
 {
     return {{"big", "", true},
             {"big\\first.bin", test::Noise(3 << 20, 1)},
-            {"big\\zeros.bin", std::string(33 << 20, '\0')},
             {"big\\second.bin", test::Noise(3 << 20, 2)},
             {"big\\after.txt", "after"}};
 }
@@ -361,6 +359,20 @@ TEST_F(ParallelPackTest, AFolderOnAnotherFileSystemGetsWholeFiles)
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
     EXPECT_EQ(info.st_mtime, platform::UnixTimeFromDosDateTime(0x5A8B6001));
     EXPECT_NE(readOnly, 0u);
+}
+
+// A file whose stream may hold more than two jobs let files ahead of their
+// turns hold (16 MiB a job) starts only in its turn, while the files after
+// it run ahead; the pack is still the one of one job. Sparse, so that the
+// file costs neither disk nor reading.
+TEST_F(ParallelPackTest, AFileTooHeavyToStartAheadStartsInItsTurn)
+{
+    const Tree tree{"a heavy file", false, 1, {}};
+    const std::vector<TPackItem> items =
+        Items({{"a.txt", Text(100000, 1)}, {"zeros", ""}, {"b.txt", Text(100000, 2)}, {"c.txt", "c"}});
+    fs::resize_file(items[1].sourcePath, 33 << 20);
+    const test::Bytes one = test::ReadFile(Create("one.pack", tree, items, 1));
+    EXPECT_EQ(test::ReadFile(Create("two.pack", tree, items, 2)), one);
 }
 
 TEST_F(ParallelPackTest, SourceErrorsComeInTheirTurn)
