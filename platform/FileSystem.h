@@ -62,6 +62,10 @@ struct FileStamp {
 // Nothing when the name holds no plain file (a link is not followed).
 std::optional<FileStamp> StampOf(const std::string& path);
 
+// The length of the file the path names, links followed; nothing when it
+// cannot be told.
+std::optional<uint64_t> FileSize(const std::string& path);
+
 struct DirectoryEntry {
     std::string name;
     uint32_t attributes = 0;

@@ -169,6 +169,14 @@ std::optional<FileStamp> StampOf(const std::string& path)
                      static_cast<uint32_t>(info.st_mode & 07777)};
 }
 
+std::optional<uint64_t> FileSize(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info) || info.st_size < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+}
+
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
 {
     DIR* dir = ::opendir(path.c_str());
