@@ -1,5 +1,10 @@
 // Helper of the pack benchmark:
-//   corpus DIR MIB FILES  writes a deterministic tree of mixed text and binary files
+//   corpus DIR MIB FILES [even]
+//                         writes a deterministic tree of mixed text and binary
+//                         files; their sizes spread log-uniformly from 256 bytes
+//                         to 4 MiB, or with "even" from half the mean to one
+//                         and a half times it, so that no one file outweighs
+//                         the rest
 //   small DIR COUNT       writes COUNT tiny text files (0 to 1 KiB) in 10 x 10 folders
 //   streams PACK DIR      writes each LZMA stream of a pack without its 5-byte
 //                         header (what a raw decoder takes) and prints the
@@ -139,15 +144,17 @@ void NoiseContent(Random& random, size_t size, std::string& out)
     out.resize(size);
 }
 
-void MakeCorpus(const std::string& root, double mebibytes, size_t files)
+void MakeCorpus(const std::string& root, double mebibytes, size_t files, bool even)
 {
     Random random(20240806);
     const std::vector<std::string> words = Vocabulary(random);
-    // Sizes spread log-uniformly from 256 bytes to 4 MiB, then scaled to the total.
+    // Sizes spread log-uniformly from 256 bytes to 4 MiB, or evenly from a
+    // half to one and a half, then scaled to the total.
     std::vector<double> sizes;
     double sum = 0;
     for (size_t i = 0; i < files; ++i) {
-        sizes.push_back(std::exp(std::log(256.0) + random.Unit() * (std::log(4194304.0) - std::log(256.0))));
+        const double unit = random.Unit();
+        sizes.push_back(even ? 0.5 + unit : std::exp(std::log(256.0) + unit * (std::log(4194304.0) - std::log(256.0))));
         sum += sizes.back();
     }
     const double scale = mebibytes * 1048576.0 / sum;
@@ -464,8 +471,8 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 4 && args[0] == "corpus")
-            MakeCorpus(args[1], std::stod(args[2]), std::stoul(args[3]));
+        if ((args.size() == 4 || (args.size() == 5 && args[4] == "even")) && args[0] == "corpus")
+            MakeCorpus(args[1], std::stod(args[2]), std::stoul(args[3]), args.size() == 5);
         else if (args.size() == 3 && args[0] == "small")
             MakeSmallFiles(args[1], std::stoul(args[2]));
         else if (args.size() == 3 && args[0] == "streams")
@@ -481,7 +488,7 @@ int main(int argc, char** argv)
         else if (args.size() == 5 && args[0] == "files" && (args[4] == "unnamed" || args[4] == "named"))
             MakeFiles(args[1], args[2], static_cast<unsigned>(std::stoul(args[3])), args[4] == "unnamed");
         else
-            Fail("usage: corpus DIR MIB FILES | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT"
+            Fail("usage: corpus DIR MIB FILES [even] | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT"
                  " | map PACK FILE | files PACK DIR JOBS unnamed|named | alone PACK DIR");
     } catch (const std::exception& error) {
         Fail(error.what());

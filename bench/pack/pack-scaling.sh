@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Packing on every core: makes a deterministic tree (50 MiB of text, binary
-# and incompressible data in 120 files unless told otherwise), then runs
+# and incompressible data in 120 files unless told otherwise; sizes from half
+# the mean to one and a half times it, or with SPREAD=log from 256 bytes to
+# 4 MiB, where the largest file alone takes a tenth of one job's time), then runs
 # setup-pack create and extract of a per-entry pack with each number of jobs
 # and prints a row per number: wall and processor time, speed-up over one
 # job, that speed-up per job, and peak memory (of the run with the median
@@ -82,7 +84,11 @@ series() {
 }
 
 echo "== tree: $mib MiB in $files files under $work"
-"$helper" corpus "$work/tree" "$mib" "$files"
+if [ "${SPREAD:-even}" = log ]; then
+  "$helper" corpus "$work/tree" "$mib" "$files"
+else
+  "$helper" corpus "$work/tree" "$mib" "$files" even
+fi
 bytes=$(find "$work/tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
 echo "   $(find "$work/tree" -type f | wc -l) files, $bytes bytes; $cores processors; medians of $runs runs"
 
