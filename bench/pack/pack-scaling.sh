@@ -9,7 +9,8 @@
 # wall time, out of RUNS). Each pack must equal the one of one job byte for
 # byte, each tree the tree of one job. Last it times every entry's work
 # alone, as a worker does it: the longest is a floor that no number of jobs
-# can go below.
+# can go below; and N copies of a single-threaded xz at once, the ceiling
+# that the machine itself sets on N jobs' speed.
 #
 #   pack-scaling.sh [WORKDIR] [MIB] [FILES]
 #
@@ -105,4 +106,25 @@ echo "== each entry alone, one after the other: the longest is the floor for any
   one=$([ "$kind" = compress ] && echo "$create_one" || echo "$extract_one")
   NAME=$name awk -v k="$kind" -v l="$longest" -v t="$total" -v one="$one" \
     'BEGIN { printf "%-8s longest %.3f s (%s), all %.2f s: at most %.1fx the speed of one job\n", k, l, ENVIRON["NAME"], t, one / l }'
+done
+
+# What the machine itself gives: N single-threaded compressions of the
+# tree's bytes at once, sharing nothing. On a machine whose processors slow down as more of them work (shared
+# virtual processors, one memory bus, clocks that drop under load) even work
+# that shares nothing gets less than N times the speed of one.
+echo "== the machine's own ceiling: N copies of xz -3 -T1 of the tree at once"
+find "$work/tree" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat >"$work/all.bytes"
+printf "%5s %11s %9s %8s\n" copies wall speed-up per-copy
+ceiling_one=""
+for n in $JOBS; do
+  start=$(date +%s.%N)
+  for ((c = 0; c < n; c++)); do
+    xz -3 -T1 -c "$work/all.bytes" >/dev/null &
+  done
+  wait
+  end=$(date +%s.%N)
+  awk -v n="$n" -v s="$start" -v e="$end" -v one="${ceiling_one:-0}" 'BEGIN {
+    wall = e - s; if (one == 0) one = wall
+    printf "%5d %9.2f s %8.2fx %8.2f\n", n, wall, n * one / wall, one / wall }'
+  [ -n "$ceiling_one" ] || ceiling_one=$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')
 done
