@@ -174,6 +174,13 @@ private:
         return std::nullopt;
     }
 
+    // What a writer of the path cut off left beside it.
+    void RemoveLeftovers(const std::string& path)
+    {
+        for (const std::string& leftover : platform::LeftoverFreshFiles(path))
+            RemoveFile(leftover);
+    }
+
     // Puts the copy back (its bytes, mode and time), or removes a file that
     // was missing, and what a writer cut off left beside it; answers whether
     // the path now holds what it held before the run.
@@ -181,8 +188,7 @@ private:
     {
         if (!places_.HoldsFile(path))
             return false;
-        for (const std::string& leftover : platform::LeftoverFreshFiles(path))
-            RemoveFile(leftover);
+        RemoveLeftovers(path);
         if (copy.empty()) {
             RemoveFile(path);
             return true;
@@ -236,8 +242,11 @@ private:
                 Failed(path);
             }
         }
-        if (copy.empty())
+        // A missing file is made like any other: through a fresh file.
+        if (copy.empty()) {
+            RemoveLeftovers(path);
             RemoveFile(path);
+        }
     }
 
     void ResetValue(const TJournalRecord& record)

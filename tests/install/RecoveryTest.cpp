@@ -136,6 +136,57 @@ TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWas
     }
 }
 
+// A writer cut off before its fresh file took the file's name leaves that
+// fresh file beside it (a registry file the run was making, too): the
+// recovery takes it away with the run's change of the file.
+TEST_F(RecoveryTest, TheRecoveryTakesAwayWhatACutOffWriterLeftBesideAFile)
+{
+    const std::string folder = dir_ / "state/journals/cut";
+    const struct {
+        const char* what;
+        TRecordKind kind;
+        std::string name;
+        // The file as it was before the run; empty when it was missing.
+        std::string before;
+    } cases[] = {
+        {"a file the run was making", TRecordKind::Saved, "Bin/made.ini", ""},
+        {"a file the run was changing", TRecordKind::Saved, "Bin/changed.ini", "[Old]"},
+        {"a registry file the run was making", TRecordKind::Registry, "Profile.pvx", ""},
+        {"a registry file the run was changing", TRecordKind::Registry, "Other.pvx", "no registry image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserPath());
+        fs::remove_all(folder);
+        const std::string path = UserPath() + c.name;
+        TJournalHeader header;
+        header.ProgramKey = "Zet";
+        header.SetupType = 5;
+        header.UserPath = UserPath();
+        std::string copy;
+        if (!c.before.empty()) {
+            copy = "copy-1";
+            dir_.Write("state/journals/cut/copy-1", c.before);
+        }
+        dir_.Write("state/journals/cut/journal", JournalLine(header.Record()) + JournalLine({c.kind, {path, copy}}));
+        // The writer's fresh file never took the name, which holds what it held.
+        if (!c.before.empty())
+            dir_.Write("Рабочее место/" + c.name, c.before);
+        dir_.Write("Рабочее место/" + c.name + ".~Ab12Cd", "what the cut-off writer left");
+        ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(folder)));
+
+        std::optional<TInterruptedRun> run = InterruptedRunIn(folder);
+        ASSERT_TRUE(run.has_value());
+        const TUndoResult result = run->RollBack({});
+        EXPECT_EQ(result.Failed, std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(path + ".~Ab12Cd"));
+        if (c.before.empty())
+            EXPECT_FALSE(fs::exists(path));
+        else
+            EXPECT_EQ(TempDir::Read(path), c.before);
+    }
+}
+
 // Cut off between closing its journal and taking its marks away, a run
 // leaves a mark that would turn every other workplace away.
 TEST_F(RecoveryTest, AStartTakesAwayTheMarksOfRunsThatEnded)
