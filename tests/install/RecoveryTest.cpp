@@ -7,10 +7,21 @@
 #include "platform/Machine.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/registry/ChildProcess.h"
+#include "tests/support/SoftLimit.h"
 #include "tests/support/TreeSnapshot.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+// A sanitizer's shadow memory leaves no room for a limit on address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NORVA_ADDRESS_SPACE_RESERVED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NORVA_ADDRESS_SPACE_RESERVED
+#endif
+#endif
 
 namespace norva {
 namespace {
@@ -134,6 +145,27 @@ TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWas
         EXPECT_NE(fs::exists(UserPath() + fs::path(folder).filename().string()), c.rolledBack);
         EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
     }
+}
+
+// Anyone who may write the shared common section can plant a huge file under
+// the mark's name: every workplace's run reads it as the damaged mark it is,
+// no further than a mark can be long. (Read whole, a terabyte would take all
+// the memory the run may have.)
+TEST_F(RecoveryTest, AHugeFileUnderTheMarksNameIsADamagedMarkReadNoFurtherThanOne)
+{
+#ifdef NORVA_ADDRESS_SPACE_RESERVED
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit below leaves";
+#endif
+    const std::string common = CommonPath();
+    fs::create_directories(common);
+    fs::resize_file(dir_.Write("Общий раздел/_setup.mark", ""), uintmax_t(1) << 40);
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const test::SoftLimit memory(RLIMIT_AS, pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + (size_t(512) << 20));
+    EXPECT_EQ(Run(Plan(stCommon)),
+              "В каталоге «" + common + "» не закончена установка с другого рабочего места: компьютер «», "
+                                        "пользователь «», журнал «». Закончить или отменить ее может только "
+                                        "программа установки на том компьютере.");
 }
 
 // A writer cut off before its fresh file took the file's name leaves that
