@@ -219,6 +219,30 @@ TEST_F(RecoveryTest, TheRecoveryTakesAwayWhatACutOffWriterLeftBesideAFile)
     }
 }
 
+// A run killed as it began leaves a journal without one whole line: it
+// changed nothing, and the next start takes its folder away, so that kills
+// do not pile folders up in the store. Any line may be a record, and a
+// journal its run still holds is being written.
+TEST_F(RecoveryTest, AStartTakesAwayTheJournalsOfRunsThatRecordedNothing)
+{
+    const std::string journals = dir_ / "state/journals";
+    dir_.Write("state/journals/empty/journal", "");
+    dir_.Write("state/journals/with-copy/journal", "");
+    dir_.Write("state/journals/with-copy/copy-1", "copied before the first record was written");
+    dir_.Write("state/journals/cut-line/journal", "0badf00d run\t1\tZet\tЗет");
+    dir_.Write("state/journals/unreadable-line/journal", "00000000 run\t9\tformat of a later build\n");
+    dir_.Write("state/journals/held/journal", "");
+    const TJournalHold held = TJournalHold::TryExisting(journals + "/held/journal");
+    ASSERT_TRUE(held.Held());
+    const std::string installed = PlantJournal("installed", "Other", kJournalOutcomeInstalled);
+
+    RecoverInterruptedRuns("Zet", {});
+    for (const char* gone : {"empty", "with-copy", "cut-line"})
+        EXPECT_FALSE(fs::exists(journals + "/" + gone)) << gone;
+    for (const char* kept : {"unreadable-line", "held", "installed"})
+        EXPECT_TRUE(fs::exists(journals + "/" + kept + "/journal")) << kept;
+}
+
 // Cut off between closing its journal and taking its marks away, a run
 // leaves a mark that would turn every other workplace away.
 TEST_F(RecoveryTest, AStartTakesAwayTheMarksOfRunsThatEnded)
