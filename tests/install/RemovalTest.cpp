@@ -174,6 +174,47 @@ TEST_F(RemovalTest, OfTwoWorkplacesTheRemovedOneGoesAndTheOtherStillStarts)
     EXPECT_FALSE(fs::exists(dir_ / "store/software+microsoft+windows+currentversion+uninstall+zet.key"));
 }
 
+// Two workplaces of one user may share a Programs-menu folder: the later
+// installation points its shortcuts at its own section. Whichever goes
+// first, once both are removed no shortcut points at a removed workplace
+// and the menu is as it was.
+TEST_F(RemovalTest, TwoWorkplacesSharingAMenuFolderLeaveNoShortcutOnceBothAreGone)
+{
+    const struct {
+        const char* what;
+        bool laterFirst;
+    } cases[] = {
+        {"the later workplace removed first", true},
+        {"the earlier workplace removed first", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TInstallPlan second = SecondWorkplace();
+        second.ProgramFolder = Plan(stFull).ProgramFolder;
+        for (const std::string& folder : {CommonPath(), UserPath(), second.UserPath, dir_ / "home", dir_ / "state"})
+            fs::remove_all(folder);
+        // The menu's own folder is there before, as a desktop makes it: made
+        // by the earlier run, it would stay once that workplace went first,
+        // since nothing records that the later one filled it too.
+        fs::create_directories(Desktop());
+        fs::create_directories(Applications());
+        const auto home = Snapshot(dir_ / "home");
+        Install(Plan(stFull));
+        Install(second);
+        const std::string menu = Applications() + "/Зет Бухгалтерия/Зет.desktop";
+        ASSERT_NE(TempDir::Read(menu).find(second.UserPath), std::string::npos);
+
+        Remove(c.laterFirst ? second.UserPath : UserPath());
+        if (fs::exists(menu)) {
+            EXPECT_NE(TempDir::Read(menu).find(c.laterFirst ? UserPath() : second.UserPath), std::string::npos)
+                << "a shortcut to the removed workplace stayed";
+        }
+        Remove(c.laterFirst ? UserPath() : second.UserPath);
+        EXPECT_EQ(Snapshot(dir_ / "home"), home);
+        EXPECT_TRUE(StoredJournals().empty());
+    }
+}
+
 TEST_F(RemovalTest, TheCommonOptionsOverruleTheOtherWorkplaces)
 {
     const struct {
