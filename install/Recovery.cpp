@@ -72,40 +72,10 @@ void TidyEndedRuns(const std::string& programKey)
     }
 }
 
-namespace {
-
-// Not one whole line: the run record, which comes first, was never written
-// whole, so nothing after it was. (Any line at all, even one this build
-// cannot read, may be a record and stays.)
-bool RecordsNothing(const std::string& journalFile)
-{
-    const std::optional<std::string> text = platform::ReadPlainFile(journalFile, 64 * 1024);
-    return text && text->find('\n') == std::string::npos;
-}
-
-} // namespace
-
-void RemoveEmptyJournals()
-{
-    const std::string root = JournalsFolder();
-    const auto entries = root.empty() ? std::nullopt : platform::ListDirectory(root);
-    if (!entries)
-        return;
-    for (const platform::DirectoryEntry& entry : *entries) {
-        const std::string file = root + "/" + entry.name + "/" + kJournalFileName;
-        if ((entry.attributes & platform::faDirectory) == 0 || !RecordsNothing(file))
-            continue;
-        // Looked at again once held: its run may have written its first record meanwhile.
-        const TJournalHold hold = TJournalHold::TryExisting(file);
-        if (hold.Held() && RecordsNothing(file))
-            RemoveJournalFolder(root + "/" + entry.name);
-    }
-}
-
 void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display)
 {
     TidyEndedRuns(programKey);
-    RemoveEmptyJournals();
+    RemoveLeftoverJournals();
     for (TInterruptedRun& cut : FindInterruptedRuns(programKey)) {
         if (display.Starting)
             display.Starting(RecoveryNotice(cut.Header()));

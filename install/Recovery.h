@@ -47,12 +47,6 @@ std::optional<TInterruptedRun> InterruptedRunIn(const std::string& folder);
 // copies the journals kept for an undo.
 void TidyEndedRuns(const std::string& programKey);
 
-// Removes the journal folders of runs that were cut off before their journal
-// held a whole line: such a run changed nothing (every change follows its
-// record, and the run record before it, on the disk), so its folder only
-// takes room. A journal that a run still holds is left alone.
-void RemoveEmptyJournals();
-
 // What a setup tells before it recovers a run (the program's name and the
 // run's directories).
 std::string RecoveryNotice(const TJournalHeader& header);
@@ -66,8 +60,8 @@ struct TRecoveryDisplay {
 };
 
 // What a setup does first, before any page or check looks at a directory:
-// tidies the product's ended runs (TidyEndedRuns) and the journals of runs
-// that recorded nothing (RemoveEmptyJournals), then rolls back every
+// tidies the product's ended runs (TidyEndedRuns) and what was cut off in
+// the store (RemoveLeftoverJournals), then rolls back every
 // interrupted run of the product, oldest first, telling the display.
 void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display);
 

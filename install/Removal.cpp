@@ -581,15 +581,22 @@ TRemovalReport RemoveInstallation(const TInstallation& installation, const TRemo
     TRemovalReport report = remover.report;
     report.CommonRemoved = commonGoes;
     report.CommonInUse = !installation.CommonPath.empty() && commonInUse && !commonGoes && !options.KeepCommon;
-    // The records last, and only once nothing they name remains.
+    // The records last, and only once nothing they name remains; newest
+    // first, so that the first installation's, which names the common
+    // section, stays while any other does: a removal cut off (or one whose
+    // journal would not go) finds the rest by it when run again.
     if (report.Remaining.empty()) {
-        for (const TStoredJournal& journal : installation.Journals) {
+        for (auto journal = installation.Journals.rbegin(); journal != installation.Journals.rend(); ++journal) {
             // Another workplace's journal stays its record while that
             // workplace is there.
-            const bool ours = SameDirectory(journal.Header.UserPath, installation.UserPath);
-            const bool othersGone = journal.Header.UserPath.empty() || !DirExists(journal.Header.UserPath);
-            if ((ours && (!InstallsCommon(journal.Header) || commonGoes)) || (!ours && commonGoes && othersGone))
-                RemoveJournalFolder(journal.Folder);
+            const bool ours = SameDirectory(journal->Header.UserPath, installation.UserPath);
+            const bool othersGone = journal->Header.UserPath.empty() || !DirExists(journal->Header.UserPath);
+            const bool goes =
+                (ours && (!InstallsCommon(journal->Header) || commonGoes)) || (!ours && commonGoes && othersGone);
+            if (goes && !RemoveJournalFolder(journal->Folder)) {
+                report.Remaining.push_back(journal->Folder);
+                break;
+            }
         }
     }
     return report;

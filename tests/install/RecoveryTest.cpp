@@ -219,11 +219,13 @@ TEST_F(RecoveryTest, TheRecoveryTakesAwayWhatACutOffWriterLeftBesideAFile)
     }
 }
 
-// A run killed as it began leaves a journal without one whole line: it
-// changed nothing, and the next start takes its folder away, so that kills
-// do not pile folders up in the store. Any line may be a record, and a
-// journal its run still holds is being written.
-TEST_F(RecoveryTest, AStartTakesAwayTheJournalsOfRunsThatRecordedNothing)
+// What kills leave in the store goes at the next start, so that they do not
+// pile folders up there: a journal without one whole line (its run was
+// killed as it began and changed nothing), and a run's folder on its way out
+// (a removal of it killed half way), which no reader takes for a journal
+// meanwhile. Any line may be a record, and a journal its run still holds is
+// being written.
+TEST_F(RecoveryTest, AStartTakesAwayWhatKillsLeftInTheJournalStore)
 {
     const std::string journals = dir_ / "state/journals";
     dir_.Write("state/journals/empty/journal", "");
@@ -232,12 +234,15 @@ TEST_F(RecoveryTest, AStartTakesAwayTheJournalsOfRunsThatRecordedNothing)
     dir_.Write("state/journals/cut-line/journal", "0badf00d run\t1\tZet\tЗет");
     dir_.Write("state/journals/unreadable-line/journal", "00000000 run\t9\tformat of a later build\n");
     dir_.Write("state/journals/held/journal", "");
+    const std::string installed = PlantJournal("installed", "Other", kJournalOutcomeInstalled);
+    fs::copy(installed, journals + "/removed.gone");
+    fs::create_directories(journals + "/emptied.gone");
     const TJournalHold held = TJournalHold::TryExisting(journals + "/held/journal");
     ASSERT_TRUE(held.Held());
-    const std::string installed = PlantJournal("installed", "Other", kJournalOutcomeInstalled);
+    ASSERT_EQ(StoredJournals().size(), 1u);
 
     RecoverInterruptedRuns("Zet", {});
-    for (const char* gone : {"empty", "with-copy", "cut-line"})
+    for (const char* gone : {"empty", "with-copy", "cut-line", "removed.gone", "emptied.gone"})
         EXPECT_FALSE(fs::exists(journals + "/" + gone)) << gone;
     for (const char* kept : {"unreadable-line", "held", "installed"})
         EXPECT_TRUE(fs::exists(journals + "/" + kept + "/journal")) << kept;

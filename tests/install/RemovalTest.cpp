@@ -294,6 +294,29 @@ TEST_F(RemovalTest, WhatCannotBeRemovedIsReportedAndARerunFinishes)
     EXPECT_FALSE(fs::exists(CommonPath()));
 }
 
+// The journals go last, newest first: one that will not go (or a kill
+// there) leaves the first installation's, which names the common section,
+// so that a rerun finds the common section's journals and takes them too.
+TEST_F(RemovalTest, AJournalThatWouldNotGoLeavesWhatARerunFindsTheRestBy)
+{
+    Install(Plan(stFull));
+    Install(Plan(stUpdateCommon));
+    Install(Plan(stUpdateUser));
+    const std::vector<TStoredJournal> journals = StoredJournals();
+    ASSERT_EQ(journals.size(), 3u);
+    TRemovalReport report;
+    {
+        const test::Unchangeable locked(journals[1].Folder);
+        if (!locked.Active())
+            GTEST_SKIP() << "this file system cannot lock a folder";
+        report = Remove(UserPath());
+    }
+    EXPECT_EQ(report.Remaining, std::vector<std::string>{journals[1].Folder});
+    EXPECT_EQ(Remove(UserPath()).Remaining, std::vector<std::string>{});
+    EXPECT_TRUE(StoredJournals().empty());
+    EXPECT_FALSE(fs::exists(CommonPath()));
+}
+
 // Cut off at any moment, a removal run again ends where a whole one does.
 TEST_F(RemovalTest, ARemovalKilledMidwayAndRunAgainFinishes)
 {
