@@ -508,16 +508,22 @@ std::optional<TInstallation> FindInstallation(const std::string& userPath)
         for (const std::string& key : UninstallEntriesOf(installation))
             installation.ProgramName = platform::ReadMachineValue(key, "DisplayName").value_or("");
     }
-    // The link file knows the common section of a workplace added to one.
+    // The link file knows the common section of a workplace added to one,
+    // when that section's profiles file lists the workplace: the link file
+    // and the log lie in the user section, whose user could make them name
+    // any folder for an administrator's removal to clear.
     if (installation.CommonPath.empty()) {
         for (const auto& [kind, path] : installation.LogEvents) {
-            if (path.ends_with(".cmn")) {
-                const TIniFile cmn(path);
-                for (const std::string& section : cmn.ReadSections()) {
-                    const std::string common = cmn.ReadString(section, "CommonFolder", "");
-                    if (!common.empty())
-                        installation.CommonPath = AddBackslash(common);
-                }
+            if (!path.ends_with(".cmn"))
+                continue;
+            const TIniFile cmn(path);
+            for (const std::string& section : cmn.ReadSections()) {
+                TInstallation linked = installation;
+                linked.CommonPath = AddBackslash(cmn.ReadString(section, "CommonFolder", ""));
+                const std::string profiles = ProfilesFileOf(linked);
+                if (!profiles.empty() && platform::FileExists(profiles)
+                    && WorkplaceSection(TIniFile(profiles), linked))
+                    installation.CommonPath = linked.CommonPath;
             }
         }
     }

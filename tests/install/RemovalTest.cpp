@@ -256,6 +256,43 @@ TEST_F(RemovalTest, AnInstallationOnlyItsLogKnowsGoesAsTheLogListsIt)
                      .has_value());
 }
 
+// The log and the link file lie in the user section, where its user (or
+// anyone who may write there) can change them: the folder the link file
+// names is this workplace's common section only when that folder's profiles
+// file lists the workplace. Otherwise an administrator removing a user's
+// workplace would remove whatever the log lists there, unchecked.
+TEST_F(RemovalTest, AnInstallationOnlyItsLogKnowsRemovesNothingFromAFolderItsLinkFileMerelyNames)
+{
+    const std::string elsewhere = dir_ / "чужое/";
+    const struct {
+        const char* what;
+        // The profiles file of the folder the link file names; none when empty.
+        std::string profiles;
+    } cases[] = {
+        {"a folder without a profiles file", ""},
+        {"a common section without this workplace",
+         "[admin]\r\nPassword=\r\n[W2]\r\nComputer=ws2\r\nPath=/srv/other/\r\nEnabled=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& folder : {CommonPath(), UserPath(), elsewhere, dir_ / "state"})
+            fs::remove_all(folder);
+        Install(Plan(stFull));
+        fs::remove_all(dir_ / "state");
+        dir_.Write("чужое/важное.txt", "не трогать");
+        if (!c.profiles.empty())
+            dir_.Write("чужое/Profiles/Profiles.ini", c.profiles);
+        const auto before = Snapshot(elsewhere);
+        TIniFile(UserPath() + "Bin/_setup.log").WriteString("Events", "000999_FileExtracted", elsewhere + "важное.txt");
+        TIniFile(UserPath() + "Bin/Zet.cmn").WriteString("Common", "CommonFolder", elsewhere);
+
+        const TRemovalReport report = Remove(UserPath());
+        EXPECT_FALSE(report.CommonRemoved);
+        EXPECT_EQ(Snapshot(elsewhere), before);
+        EXPECT_FALSE(fs::exists(UserPath() + "Bin/Zet.exe"));
+    }
+}
+
 TEST_F(RemovalTest, ARemovalIsRefusedWhileAnotherSetupHoldsAFolderOrAnotherWorkplaceMarkedIt)
 {
     Install(Plan(stFull));
