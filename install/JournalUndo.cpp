@@ -13,6 +13,7 @@
 #include "registry/RegistryImage.h"
 #include "registry/ShareRegistry.h"
 
+#include <filesystem>
 #include <map>
 
 namespace norva {
@@ -194,6 +195,8 @@ private:
             return true;
         }
         const std::optional<std::string> source = places_.CopyPath(copy);
+        if (source && KindOf(*source) == platform::EntryKind::Link)
+            return RestoreLink(path, *source);
         if (!source || KindOf(*source) != platform::EntryKind::File) {
             Failed(path);
             return false;
@@ -210,6 +213,21 @@ private:
         }
         if (!sameBytes)
             Done(path);
+        return true;
+    }
+
+    // A link that was at the path comes back as the same link.
+    bool RestoreLink(const std::string& path, const std::string& source)
+    {
+        std::error_code error;
+        if (KindOf(path) == platform::EntryKind::Link
+            && std::filesystem::read_symlink(path, error) == std::filesystem::read_symlink(source, error) && !error)
+            return true;
+        if (!platform::ReplaceWithLinkCopy(path, source)) {
+            Failed(path);
+            return false;
+        }
+        Done(path);
         return true;
     }
 
