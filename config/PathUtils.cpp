@@ -54,6 +54,11 @@ bool IsDirEmpty(const std::string& directory)
 
 bool CanWriteDir(const std::string& directory)
 {
+    if (const platform::Directory folder = platform::Directory::Open(directory); folder.IsOpen()) {
+        platform::File unnamed = folder.CreateUnnamedFile(0);
+        if (unnamed.IsOpen())
+            return unnamed.Write("Dumm", 4) == 4;
+    }
     const std::string dir = AddBackslash(directory);
     std::string probe;
     for (int n = 0;; ++n) {

@@ -19,7 +19,11 @@ bool ForceDirs(const std::string& path);
 // True when the directory holds nothing, hidden entries included; a directory
 // that cannot be listed counts as empty.
 bool IsDirEmpty(const std::string& directory);
-// Probes by creating, writing and deleting a fresh "tst%d.tmp" file.
+// Probes by creating and writing a file without a name, which nothing can
+// leave behind (a setup killed during the check would otherwise leave its
+// probe in the target, and the next run would find the folder not empty);
+// where the file system makes no such files, by creating, writing and
+// deleting a fresh "tst%d.tmp" file.
 bool CanWriteDir(const std::string& directory);
 // Free bytes for this user on the volume that holds the path, or would hold it
 // once created; -1 when they cannot be obtained.

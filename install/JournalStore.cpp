@@ -36,6 +36,30 @@ std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder)
     return TStoredJournal{folder, *header, std::move(records)};
 }
 
+namespace {
+
+// What a run's folder is called on its way out.
+constexpr const char* kRemovedSuffix = ".gone";
+
+bool RemoveFolderAndFiles(const std::string& folder)
+{
+    if (const auto entries = platform::ListDirectory(folder)) {
+        for (const platform::DirectoryEntry& entry : *entries)
+            platform::RemoveFile(folder + "/" + entry.name);
+    }
+    return platform::RemoveDirectory(folder);
+}
+
+// Not one whole line: the run record, which comes first, never reached the
+// disk whole, so nothing after it did.
+bool RecordsNothing(const std::string& journalFile)
+{
+    const std::optional<std::string> text = platform::ReadPlainFile(journalFile, 64 * 1024);
+    return text && text->find('\n') == std::string::npos;
+}
+
+} // namespace
+
 std::vector<TStoredJournal> StoredJournals()
 {
     std::vector<TStoredJournal> journals;
@@ -45,7 +69,7 @@ std::vector<TStoredJournal> StoredJournals()
         return journals;
     std::vector<std::string> names;
     for (const platform::DirectoryEntry& entry : *entries) {
-        if ((entry.attributes & platform::faDirectory) != 0)
+        if ((entry.attributes & platform::faDirectory) != 0 && !entry.name.ends_with(kRemovedSuffix))
             names.push_back(entry.name);
     }
     std::sort(names.begin(), names.end());
@@ -56,13 +80,36 @@ std::vector<TStoredJournal> StoredJournals()
     return journals;
 }
 
-void RemoveJournalFolder(const std::string& folder)
+bool RemoveJournalFolder(const std::string& folder)
 {
-    if (const auto entries = platform::ListDirectory(folder)) {
-        for (const platform::DirectoryEntry& entry : *entries)
-            platform::RemoveFile(folder + "/" + entry.name);
+    const std::string removed = folder + kRemovedSuffix;
+    // Where the folder cannot be renamed (a file open in it on Windows), it
+    // goes under its own name.
+    return RemoveFolderAndFiles(platform::MovePath(folder, removed) ? removed : folder);
+}
+
+void RemoveLeftoverJournals()
+{
+    const std::string root = JournalsFolder();
+    const auto entries = root.empty() ? std::nullopt : platform::ListDirectory(root);
+    if (!entries)
+        return;
+    for (const platform::DirectoryEntry& entry : *entries) {
+        const std::string folder = root + "/" + entry.name;
+        if ((entry.attributes & platform::faDirectory) == 0)
+            continue;
+        if (entry.name.ends_with(kRemovedSuffix)) {
+            RemoveFolderAndFiles(folder);
+            continue;
+        }
+        const std::string file = folder + "/" + kJournalFileName;
+        if (!RecordsNothing(file))
+            continue;
+        // Looked at again once held: its run may have written its first record meanwhile.
+        const TJournalHold hold = TJournalHold::TryExisting(file);
+        if (hold.Held() && RecordsNothing(file))
+            RemoveJournalFolder(folder);
     }
-    platform::RemoveDirectory(folder);
 }
 
 TJournalHold TJournalHold::Create(const std::string& journalFile)

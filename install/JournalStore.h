@@ -38,9 +38,19 @@ std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder);
 // Every readable journal of the store, oldest first.
 std::vector<TStoredJournal> StoredJournals();
 
-// Removes a run's folder with the journal and the copies in it; failures
-// are passed over.
-void RemoveJournalFolder(const std::string& folder);
+// Removes a run's folder with the journal and the copies in it, and answers
+// whether it went. The folder first takes a name that no reader takes for a
+// run's, so that a removal cut off never leaves part of a journal behind as
+// one; the next start takes what it left (RemoveLeftoverJournals).
+bool RemoveJournalFolder(const std::string& folder);
+
+// Takes away what was cut off in the store: folders on their way out, and
+// those of journals without one whole line, whose runs were cut off before
+// they recorded anything and so changed nothing (every change follows its
+// record, and the run record before it, on the disk). A journal that a run
+// still holds is left alone, and so is any line, which may be a record of a
+// later build.
+void RemoveLeftoverJournals();
 
 // The journal file of a run, held for this process: while one holds it, no
 // other process (and no other holder in this one) can. The system lets it go

@@ -13,6 +13,7 @@
 #include "registry/RegistryImage.h"
 #include "registry/ShareRegistry.h"
 
+#include <filesystem>
 #include <map>
 
 namespace norva {
@@ -174,6 +175,13 @@ private:
         return std::nullopt;
     }
 
+    // What a writer of the path cut off left beside it.
+    void RemoveLeftovers(const std::string& path)
+    {
+        for (const std::string& leftover : platform::LeftoverFreshFiles(path))
+            RemoveFile(leftover);
+    }
+
     // Puts the copy back (its bytes, mode and time), or removes a file that
     // was missing, and what a writer cut off left beside it; answers whether
     // the path now holds what it held before the run.
@@ -181,13 +189,14 @@ private:
     {
         if (!places_.HoldsFile(path))
             return false;
-        for (const std::string& leftover : platform::LeftoverFreshFiles(path))
-            RemoveFile(leftover);
+        RemoveLeftovers(path);
         if (copy.empty()) {
             RemoveFile(path);
             return true;
         }
         const std::optional<std::string> source = places_.CopyPath(copy);
+        if (source && KindOf(*source) == platform::EntryKind::Link)
+            return RestoreLink(path, *source);
         if (!source || KindOf(*source) != platform::EntryKind::File) {
             Failed(path);
             return false;
@@ -204,6 +213,21 @@ private:
         }
         if (!sameBytes)
             Done(path);
+        return true;
+    }
+
+    // A link that was at the path comes back as the same link.
+    bool RestoreLink(const std::string& path, const std::string& source)
+    {
+        std::error_code error;
+        if (KindOf(path) == platform::EntryKind::Link
+            && std::filesystem::read_symlink(path, error) == std::filesystem::read_symlink(source, error) && !error)
+            return true;
+        if (!platform::ReplaceWithLinkCopy(path, source)) {
+            Failed(path);
+            return false;
+        }
+        Done(path);
         return true;
     }
 
@@ -236,8 +260,11 @@ private:
                 Failed(path);
             }
         }
-        if (copy.empty())
+        // A missing file is made like any other: through a fresh file.
+        if (copy.empty()) {
+            RemoveLeftovers(path);
             RemoveFile(path);
+        }
     }
 
     void ResetValue(const TJournalRecord& record)

@@ -60,7 +60,8 @@ struct TRecoveryDisplay {
 };
 
 // What a setup does first, before any page or check looks at a directory:
-// tidies the product's ended runs (TidyEndedRuns), then rolls back every
+// tidies the product's ended runs (TidyEndedRuns) and what was cut off in
+// the store (RemoveLeftoverJournals), then rolls back every
 // interrupted run of the product, oldest first, telling the display.
 void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display);
 

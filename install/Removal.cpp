@@ -289,7 +289,8 @@ public:
         }
         for (const std::string& path : records.order) {
             const FileRecord& file = records.files.at(path);
-            if (path == log || registryBackups.contains(path) || file.existedBefore || !Holds(path, file.common))
+            if (path == log || registryBackups.contains(path) || !Holds(path, file.common)
+                || (file.existedBefore && !WroteOverShellFile(path, file)))
                 continue;
             RemoveFile(path, file);
         }
@@ -304,6 +305,15 @@ public:
             if (Holds(backup, common) && !originals_.contains(backup))
                 Remove(backup);
         }
+    }
+
+    // A shortcut or menu file that the runs wrote over one that was there (a
+    // second workplace in the same Programs-menu folder) keeps nothing of
+    // that one: while it holds what the runs wrote, it points here and goes
+    // with the workplace.
+    static bool WroteOverShellFile(const std::string& path, const FileRecord& file)
+    {
+        return IsShellFile(path) && file.expected && pack::FileSum(path) == file.expected;
     }
 
     void RemoveFile(const std::string& path, const FileRecord& file)
@@ -325,6 +335,22 @@ public:
         }
         Remove(path);
         PutBackOriginal(path, file);
+        if (IsShellFile(path))
+            NoteShellFolders(path);
+    }
+
+    // The folders between a removed shortcut and its shell folder, which go
+    // when the removal left them empty, whoever made them.
+    void NoteShellFolders(const std::string& path)
+    {
+        for (const std::string& root : shellFolders_) {
+            if (!LiesWithin(path, root))
+                continue;
+            for (std::string folder = path.substr(0, path.find_last_of(platform::kPathSeparator));
+                 folder.size() > root.size() && LiesWithin(folder, root);
+                 folder = folder.substr(0, folder.find_last_of(platform::kPathSeparator)))
+                emptiedShellFolders_.push_back(AddBackslash(folder));
+        }
     }
 
     // What was there before the first installation takes its name again.
@@ -341,6 +367,8 @@ public:
     void RemoveFolders(const Records& records)
     {
         std::vector<std::pair<std::string, bool>> folders = records.folders;
+        for (const std::string& folder : emptiedShellFolders_)
+            folders.emplace_back(folder, false);
         // The sections themselves, which the path checks may have made
         // before the run began.
         folders.emplace_back(installation_.UserPath, false);
@@ -362,6 +390,7 @@ private:
     const TInstallation& installation_;
     const bool commonGoes_;
     std::vector<std::string> shellFolders_;
+    std::vector<std::string> emptiedShellFolders_;
     std::set<std::string> originals_;
 };
 
@@ -479,16 +508,22 @@ std::optional<TInstallation> FindInstallation(const std::string& userPath)
         for (const std::string& key : UninstallEntriesOf(installation))
             installation.ProgramName = platform::ReadMachineValue(key, "DisplayName").value_or("");
     }
-    // The link file knows the common section of a workplace added to one.
+    // The link file knows the common section of a workplace added to one,
+    // when that section's profiles file lists the workplace: the link file
+    // and the log lie in the user section, whose user could make them name
+    // any folder for an administrator's removal to clear.
     if (installation.CommonPath.empty()) {
         for (const auto& [kind, path] : installation.LogEvents) {
-            if (path.ends_with(".cmn")) {
-                const TIniFile cmn(path);
-                for (const std::string& section : cmn.ReadSections()) {
-                    const std::string common = cmn.ReadString(section, "CommonFolder", "");
-                    if (!common.empty())
-                        installation.CommonPath = AddBackslash(common);
-                }
+            if (!path.ends_with(".cmn"))
+                continue;
+            const TIniFile cmn(path);
+            for (const std::string& section : cmn.ReadSections()) {
+                TInstallation linked = installation;
+                linked.CommonPath = AddBackslash(cmn.ReadString(section, "CommonFolder", ""));
+                const std::string profiles = ProfilesFileOf(linked);
+                if (!profiles.empty() && platform::FileExists(profiles)
+                    && WorkplaceSection(TIniFile(profiles), linked))
+                    installation.CommonPath = linked.CommonPath;
             }
         }
     }
@@ -552,15 +587,22 @@ TRemovalReport RemoveInstallation(const TInstallation& installation, const TRemo
     TRemovalReport report = remover.report;
     report.CommonRemoved = commonGoes;
     report.CommonInUse = !installation.CommonPath.empty() && commonInUse && !commonGoes && !options.KeepCommon;
-    // The records last, and only once nothing they name remains.
+    // The records last, and only once nothing they name remains; newest
+    // first, so that the first installation's, which names the common
+    // section, stays while any other does: a removal cut off (or one whose
+    // journal would not go) finds the rest by it when run again.
     if (report.Remaining.empty()) {
-        for (const TStoredJournal& journal : installation.Journals) {
+        for (auto journal = installation.Journals.rbegin(); journal != installation.Journals.rend(); ++journal) {
             // Another workplace's journal stays its record while that
             // workplace is there.
-            const bool ours = SameDirectory(journal.Header.UserPath, installation.UserPath);
-            const bool othersGone = journal.Header.UserPath.empty() || !DirExists(journal.Header.UserPath);
-            if ((ours && (!InstallsCommon(journal.Header) || commonGoes)) || (!ours && commonGoes && othersGone))
-                RemoveJournalFolder(journal.Folder);
+            const bool ours = SameDirectory(journal->Header.UserPath, installation.UserPath);
+            const bool othersGone = journal->Header.UserPath.empty() || !DirExists(journal->Header.UserPath);
+            const bool goes =
+                (ours && (!InstallsCommon(journal->Header) || commonGoes)) || (!ours && commonGoes && othersGone);
+            if (goes && !RemoveJournalFolder(journal->Folder)) {
+                report.Remaining.push_back(journal->Folder);
+                break;
+            }
         }
     }
     return report;

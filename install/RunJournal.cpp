@@ -102,10 +102,11 @@ void TRunJournal::Commit()
     folderOnDisk_ = true;
 }
 
-std::string TRunJournal::Copy(const std::string& path)
+std::string TRunJournal::Copy(const std::string& path, bool linkItself)
 {
     const std::string name = "copy-" + std::to_string(++copies_);
-    if (!platform::ReplaceWithCopyOf(folder_ + "/" + name, path))
+    const std::string copy = folder_ + "/" + name;
+    if (!(linkItself ? platform::ReplaceWithLinkCopy(copy, path) : platform::ReplaceWithCopyOf(copy, path)))
         RaiseWriteError();
     namesChanged_ = true;
     return name;
@@ -141,9 +142,12 @@ void TRunJournal::WillChangeFile(const std::string& path)
         return;
     switch (KindOf(path)) {
     case platform::EntryKind::Missing: Append(TRecordKind::Saved, {path, ""}); break;
-    // A link's file is kept; the writers replace a link by a file of its own.
-    case platform::EntryKind::File:
-    case platform::EntryKind::Link: Append(TRecordKind::Saved, {path, Copy(path)}); break;
+    case platform::EntryKind::File: Append(TRecordKind::Saved, {path, Copy(path, false)}); break;
+    // The writers replace a link by a file of their own and never write
+    // through it: the link itself is what comes back. What it leads to may
+    // be another user's file, whose bytes an undo would put where the link
+    // was, for whoever planted it there to read.
+    case platform::EntryKind::Link: Append(TRecordKind::Saved, {path, Copy(path, true)}); break;
     // No writer of the run writes over a folder or a device.
     default: return;
     }
@@ -163,7 +167,7 @@ void TRunJournal::WillChangeRegistryFile(const std::string& path)
     if (kind == platform::EntryKind::Missing)
         Append(TRecordKind::Registry, {path, ""});
     else if (kind == platform::EntryKind::File || kind == platform::EntryKind::Link)
-        Append(TRecordKind::Registry, {path, Copy(path)});
+        Append(TRecordKind::Registry, {path, Copy(path, false)});
     else
         return;
     Commit();

@@ -88,7 +88,8 @@ private:
     // Writes what was appended and brings it, with the copies made since
     // the last time, to the disk.
     void Commit();
-    std::string Copy(const std::string& path);
+    // A copy in the run's folder: of the file's bytes, or of the link itself.
+    std::string Copy(const std::string& path, bool linkItself);
     [[noreturn]] void RaiseWriteError() const;
 
     TRunJournal(std::string folder, TJournalHeader header, TJournalHold hold);

@@ -57,8 +57,8 @@ std::optional<TTargetMark> ReadTargetMark(const std::string& directory)
     if (!platform::PathExists(file) && platform::LinkTarget(file) == file)
         return std::nullopt;
     TTargetMark mark;
-    const std::optional<std::string> text = platform::ReadPlainFile(file);
-    if (!text || text->size() > kMaxMarkSize)
+    const std::optional<std::string> text = platform::ReadPlainFile(file, kMaxMarkSize);
+    if (!text)
         return mark;
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {

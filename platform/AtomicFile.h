@@ -31,8 +31,15 @@ Created CreateFileContents(const std::string& path, std::string_view bytes);
 // link is followed) fails. False on any failure; the path keeps what it had.
 bool ReplaceWithCopyOf(const std::string& path, const std::string& source);
 
-// The fresh files beside the path that writers left, cut off before the
-// file took its name: full paths, none when the folder cannot be listed.
+// Makes the path a symbolic link that says what the link at `link` says (its
+// text, never what it leads to), replacing whatever had the name in one
+// step: a link kept before a change comes back as the link it was. False on
+// any failure, also when `link` is no symbolic link or the system makes
+// none; the path keeps what it had.
+bool ReplaceWithLinkCopy(const std::string& path, const std::string& link);
+
+// The fresh files (and links) beside the path that writers left, cut off
+// before they took its name: full paths, none when the folder cannot be listed.
 // Requires: no writer of the path is at work (the caller holds what keeps
 // them out), since a writer's fresh file looks the same.
 std::vector<std::string> LeftoverFreshFiles(const std::string& path);

@@ -95,8 +95,12 @@ private:
 // The whole content of a plain file, read to its end; nothing when the name
 // cannot be opened or is no plain file (a FIFO would wait for a writer, a
 // device such as /dev/zero may never end), or a read fails. A link to a plain
-// file is followed. Memory follows the bytes that really arrive.
-std::optional<std::string> ReadPlainFile(const std::string& path);
+// file is followed. Memory follows the bytes that really arrive. With a
+// limit, a file that holds more bytes than that gives nothing too, and no
+// more than one byte beyond the limit is read: a file that is too large to
+// be what the caller reads (a planted sparse file of a terabyte, one that
+// another program keeps growing) costs no memory and no time.
+std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit = SIZE_MAX);
 
 // What a name in a directory is, seen without following a link.
 enum class EntryKind { Missing, File, Directory, Link, Other };

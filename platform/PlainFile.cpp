@@ -2,7 +2,7 @@
 
 namespace norva::platform {
 
-std::optional<std::string> ReadPlainFile(const std::string& path)
+std::optional<std::string> ReadPlainFile(const std::string& path, size_t limit)
 {
     File file = File::Open(path, OpenMode::Read);
     if (!file.IsOpen() || !file.IsRegular())
@@ -10,11 +10,16 @@ std::optional<std::string> ReadPlainFile(const std::string& path)
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const int64_t n = file.Read(buffer, sizeof buffer);
+        // One byte beyond the limit tells a file that is too large.
+        const size_t room = limit - bytes.size();
+        const size_t wanted = room < sizeof buffer ? room + 1 : sizeof buffer;
+        const int64_t n = file.Read(buffer, wanted);
         if (n < 0)
             return std::nullopt;
         bytes.append(buffer, static_cast<size_t>(n));
-        if (static_cast<size_t>(n) < sizeof buffer)
+        if (bytes.size() > limit)
+            return std::nullopt;
+        if (static_cast<size_t>(n) < wanted)
             return bytes;
     }
 }

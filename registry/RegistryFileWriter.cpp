@@ -57,6 +57,16 @@ File LockFile(const std::string& path, int lockWaitMs)
     }
 }
 
+// A file of this writer's own under the temporary name. Whatever had the
+// name goes first, and the file is made anew, never opened through a link:
+// one planted there by anyone who may write the folder would have the
+// registry written over the file it leads to.
+File FreshFile(const std::string& temporary)
+{
+    platform::RemoveFile(temporary);
+    return File::Open(temporary, OpenMode::CreateNew);
+}
+
 // The backup is a second name of the old file, or a copy where the file
 // system has no links.
 bool MakeBackup(const std::string& path, const std::string& backup)
@@ -71,7 +81,7 @@ bool MakeBackup(const std::string& path, const std::string& backup)
     if (source.Read(bytes.data(), bytes.size()) != size)
         return false;
     const std::string temporary = backup + ".~~~";
-    File copy = File::Open(temporary, OpenMode::CreateTruncate);
+    File copy = FreshFile(temporary);
     const bool written = copy.IsOpen() && copy.Write(bytes.data(), bytes.size()) == size && platform::SyncFile(copy);
     copy.Close();
     return written && platform::MovePath(temporary, backup);
@@ -140,7 +150,7 @@ bool WriteRegistryFile(const std::string& path, std::string_view image, int lock
     // A file that was missing or empty when we came holds nothing worth a backup.
     const bool keepBackup = existed && locked.Size() > 0;
     const std::string temporary = target + ".~~~";
-    File fresh = File::Open(temporary, OpenMode::CreateTruncate);
+    File fresh = FreshFile(temporary);
     bool written = false;
     if (fresh.IsOpen() && platform::CopyOwnerAndMode(locked, fresh)) {
         written = fresh.Write(image.data(), image.size()) == static_cast<int64_t>(image.size())

@@ -123,6 +123,28 @@ bool ReplaceWithCopyOf(const std::string& path, const std::string& source)
     return copied;
 }
 
+bool ReplaceWithLinkCopy(const std::string& path, const std::string& link)
+{
+    std::string text(4096, '\0');
+    const ssize_t length = path.empty() ? -1 : ::readlink(link.c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<size_t>(length) == text.size())
+        return false;
+    text.resize(static_cast<size_t>(length));
+    // A fresh name as the files get one: reserved by a file, then taken by the link.
+    std::string fresh;
+    const int fd = MakeFreshFile(path, fresh);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(fresh.c_str());
+    if (::symlink(text.c_str(), fresh.c_str()) != 0)
+        return false;
+    if (::rename(fresh.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(fresh.c_str());
+    return false;
+}
+
 bool AppendFileContents(const std::string& path, std::string_view bytes)
 {
     // Never through a link, which could lead anywhere, and never waiting for
@@ -158,7 +180,7 @@ std::vector<std::string> LeftoverFreshFiles(const std::string& path)
                                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
         struct stat info {};
         const std::string full = (folder == "/" ? "" : folder) + "/" + name;
-        if (letters && ::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (letters && ::lstat(full.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
             leftovers.push_back(full);
     }
     ::closedir(listing);

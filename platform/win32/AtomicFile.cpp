@@ -123,4 +123,12 @@ bool AppendFileContents(const std::string& path, std::string_view bytes)
     return false;
 }
 
+bool ReplaceWithLinkCopy(const std::string& /*path*/, const std::string& /*link*/)
+{
+    // Symbolic links on Windows need a privilege that setups rarely hold,
+    // and the kinds of reparse points are many: the copy is refused, and an
+    // undo reports the path it could not bring back.
+    return false;
+}
+
 } // namespace norva::platform

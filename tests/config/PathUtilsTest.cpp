@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 namespace norva {
 namespace {
@@ -119,6 +122,24 @@ TEST(PathUtils, CanWriteDirSkipsTakenProbeNamesAndLeavesThem)
     EXPECT_FALSE(platform::PathExists(dir / "tst2.tmp"));
     EXPECT_EQ(platform::ListDirectory(dir.Path())->size(), 2u);
 }
+
+#ifdef __linux__
+// A setup killed during the path check must leave nothing in the target: the
+// next run would find the folder not empty and ask, or refuse. So the probe
+// never gets a name there.
+TEST(PathUtils, CanWriteDirNeverNamesItsProbe)
+{
+    TempDir dir;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    EXPECT_TRUE(CanWriteDir(dir.Path()));
+    alignas(inotify_event) char events[4096];
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << "a name appeared in the folder";
+    ::close(watch);
+    EXPECT_TRUE(IsDirEmpty(dir.Path()));
+}
+#endif
 
 #ifndef _WIN32
 // A read-only folder refuses new files on POSIX only; Windows keeps the bit for the shell.

@@ -7,10 +7,21 @@
 #include "platform/Machine.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/registry/ChildProcess.h"
+#include "tests/support/SoftLimit.h"
 #include "tests/support/TreeSnapshot.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+// A sanitizer's shadow memory leaves no room for a limit on address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NORVA_ADDRESS_SPACE_RESERVED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NORVA_ADDRESS_SPACE_RESERVED
+#endif
+#endif
 
 namespace norva {
 namespace {
@@ -134,6 +145,107 @@ TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWas
         EXPECT_NE(fs::exists(UserPath() + fs::path(folder).filename().string()), c.rolledBack);
         EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
     }
+}
+
+// Anyone who may write the shared common section can plant a huge file under
+// the mark's name: every workplace's run reads it as the damaged mark it is,
+// no further than a mark can be long. (Read whole, a terabyte would take all
+// the memory the run may have.)
+TEST_F(RecoveryTest, AHugeFileUnderTheMarksNameIsADamagedMarkReadNoFurtherThanOne)
+{
+#ifdef NORVA_ADDRESS_SPACE_RESERVED
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit below leaves";
+#endif
+    const std::string common = CommonPath();
+    fs::create_directories(common);
+    fs::resize_file(dir_.Write("Общий раздел/_setup.mark", ""), uintmax_t(1) << 40);
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const test::SoftLimit memory(RLIMIT_AS, pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + (size_t(512) << 20));
+    EXPECT_EQ(Run(Plan(stCommon)),
+              "В каталоге «" + common + "» не закончена установка с другого рабочего места: компьютер «», "
+                                        "пользователь «», журнал «». Закончить или отменить ее может только "
+                                        "программа установки на том компьютере.");
+}
+
+// A writer cut off before its fresh file took the file's name leaves that
+// fresh file beside it (a registry file the run was making, too): the
+// recovery takes it away with the run's change of the file.
+TEST_F(RecoveryTest, TheRecoveryTakesAwayWhatACutOffWriterLeftBesideAFile)
+{
+    const std::string folder = dir_ / "state/journals/cut";
+    const struct {
+        const char* what;
+        TRecordKind kind;
+        std::string name;
+        // The file as it was before the run; empty when it was missing.
+        std::string before;
+    } cases[] = {
+        {"a file the run was making", TRecordKind::Saved, "Bin/made.ini", ""},
+        {"a file the run was changing", TRecordKind::Saved, "Bin/changed.ini", "[Old]"},
+        {"a registry file the run was making", TRecordKind::Registry, "Profile.pvx", ""},
+        {"a registry file the run was changing", TRecordKind::Registry, "Other.pvx", "no registry image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserPath());
+        fs::remove_all(folder);
+        const std::string path = UserPath() + c.name;
+        TJournalHeader header;
+        header.ProgramKey = "Zet";
+        header.SetupType = 5;
+        header.UserPath = UserPath();
+        std::string copy;
+        if (!c.before.empty()) {
+            copy = "copy-1";
+            dir_.Write("state/journals/cut/copy-1", c.before);
+        }
+        dir_.Write("state/journals/cut/journal", JournalLine(header.Record()) + JournalLine({c.kind, {path, copy}}));
+        // The writer's fresh file never took the name, which holds what it held.
+        if (!c.before.empty())
+            dir_.Write("Рабочее место/" + c.name, c.before);
+        dir_.Write("Рабочее место/" + c.name + ".~Ab12Cd", "what the cut-off writer left");
+        ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(folder)));
+
+        std::optional<TInterruptedRun> run = InterruptedRunIn(folder);
+        ASSERT_TRUE(run.has_value());
+        const TUndoResult result = run->RollBack({});
+        EXPECT_EQ(result.Failed, std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(path + ".~Ab12Cd"));
+        if (c.before.empty())
+            EXPECT_FALSE(fs::exists(path));
+        else
+            EXPECT_EQ(TempDir::Read(path), c.before);
+    }
+}
+
+// What kills leave in the store goes at the next start, so that they do not
+// pile folders up there: a journal without one whole line (its run was
+// killed as it began and changed nothing), and a run's folder on its way out
+// (a removal of it killed half way), which no reader takes for a journal
+// meanwhile. Any line may be a record, and a journal its run still holds is
+// being written.
+TEST_F(RecoveryTest, AStartTakesAwayWhatKillsLeftInTheJournalStore)
+{
+    const std::string journals = dir_ / "state/journals";
+    dir_.Write("state/journals/empty/journal", "");
+    dir_.Write("state/journals/with-copy/journal", "");
+    dir_.Write("state/journals/with-copy/copy-1", "copied before the first record was written");
+    dir_.Write("state/journals/cut-line/journal", "0badf00d run\t1\tZet\tЗет");
+    dir_.Write("state/journals/unreadable-line/journal", "00000000 run\t9\tformat of a later build\n");
+    dir_.Write("state/journals/held/journal", "");
+    const std::string installed = PlantJournal("installed", "Other", kJournalOutcomeInstalled);
+    fs::copy(installed, journals + "/removed.gone");
+    fs::create_directories(journals + "/emptied.gone");
+    const TJournalHold held = TJournalHold::TryExisting(journals + "/held/journal");
+    ASSERT_TRUE(held.Held());
+    ASSERT_EQ(StoredJournals().size(), 1u);
+
+    RecoverInterruptedRuns("Zet", {});
+    for (const char* gone : {"empty", "with-copy", "cut-line", "removed.gone", "emptied.gone"})
+        EXPECT_FALSE(fs::exists(journals + "/" + gone)) << gone;
+    for (const char* kept : {"unreadable-line", "held", "installed"})
+        EXPECT_TRUE(fs::exists(journals + "/" + kept + "/journal")) << kept;
 }
 
 // Cut off between closing its journal and taking its marks away, a run

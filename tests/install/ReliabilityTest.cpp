@@ -97,6 +97,36 @@ TEST_F(ReliabilityTest, RollbackAfterALaterStepFailedRestoresTheWholeRun)
     ExpectRolledBack(common, before, {"Kept", "Kept/mine.txt"});
 }
 
+// Anyone who may write a shared common section can plant a link where the
+// run writes a file. The run replaces the link by a file of its own and
+// never writes through it; the rollback brings back the link it was, never
+// the bytes of what it leads to: a file of the installing user's that only
+// its folder keeps from others would be there for the planter to read.
+TEST_F(ReliabilityTest, ALinkWhereTheRunWritesAFileComesBackAsThatLink)
+{
+    const std::string common = CommonPath();
+    const std::string secret = dir_ / "private/secret.txt";
+    MakePackage();
+    // Names the run writes before it fails (on a folder where its link file goes).
+    const char* const names[] = {"Profiles/Profiles.ini", "Profiles/Profiles.map.~~~"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        for (const std::string& folder : {common, UserPath(), dir_ / "state"})
+            fs::remove_all(folder);
+        dir_.Write("private/secret.txt", "[the installing user's own]");
+        fs::create_directories(common + "Profiles");
+        fs::create_directories(UserPath() + "Bin/Zet.cmn");
+        fs::create_symlink(secret, common + name);
+        EXPECT_EQ(FailureOf(Plan(stFull)), "Не могу записать в " + UserPath() + "Bin/Zet.cmn");
+        ASSERT_FALSE(fs::is_symlink(common + name)) << "the run wrote no file there";
+        const TUndoResult undone = run_->RollBack({});
+        EXPECT_EQ(undone.Failed, std::vector<std::string>{});
+        EXPECT_TRUE(fs::is_symlink(common + name));
+        EXPECT_EQ(fs::read_symlink(common + name), secret);
+        EXPECT_EQ(TempDir::Read(secret), "[the installing user's own]");
+    }
+}
+
 TEST_F(ReliabilityTest, AFullDiskDuringTheExtractionLeavesRestorableBackups)
 {
     const std::string common = CommonPath();

@@ -174,6 +174,47 @@ TEST_F(RemovalTest, OfTwoWorkplacesTheRemovedOneGoesAndTheOtherStillStarts)
     EXPECT_FALSE(fs::exists(dir_ / "store/software+microsoft+windows+currentversion+uninstall+zet.key"));
 }
 
+// Two workplaces of one user may share a Programs-menu folder: the later
+// installation points its shortcuts at its own section. Whichever goes
+// first, once both are removed no shortcut points at a removed workplace
+// and the menu is as it was.
+TEST_F(RemovalTest, TwoWorkplacesSharingAMenuFolderLeaveNoShortcutOnceBothAreGone)
+{
+    const struct {
+        const char* what;
+        bool laterFirst;
+    } cases[] = {
+        {"the later workplace removed first", true},
+        {"the earlier workplace removed first", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TInstallPlan second = SecondWorkplace();
+        second.ProgramFolder = Plan(stFull).ProgramFolder;
+        for (const std::string& folder : {CommonPath(), UserPath(), second.UserPath, dir_ / "home", dir_ / "state"})
+            fs::remove_all(folder);
+        // The menu's own folder is there before, as a desktop makes it: made
+        // by the earlier run, it would stay once that workplace went first,
+        // since nothing records that the later one filled it too.
+        fs::create_directories(Desktop());
+        fs::create_directories(Applications());
+        const auto home = Snapshot(dir_ / "home");
+        Install(Plan(stFull));
+        Install(second);
+        const std::string menu = Applications() + "/Зет Бухгалтерия/Зет.desktop";
+        ASSERT_NE(TempDir::Read(menu).find(second.UserPath), std::string::npos);
+
+        Remove(c.laterFirst ? second.UserPath : UserPath());
+        if (fs::exists(menu)) {
+            EXPECT_NE(TempDir::Read(menu).find(c.laterFirst ? UserPath() : second.UserPath), std::string::npos)
+                << "a shortcut to the removed workplace stayed";
+        }
+        Remove(c.laterFirst ? UserPath() : second.UserPath);
+        EXPECT_EQ(Snapshot(dir_ / "home"), home);
+        EXPECT_TRUE(StoredJournals().empty());
+    }
+}
+
 TEST_F(RemovalTest, TheCommonOptionsOverruleTheOtherWorkplaces)
 {
     const struct {
@@ -215,6 +256,43 @@ TEST_F(RemovalTest, AnInstallationOnlyItsLogKnowsGoesAsTheLogListsIt)
                      .has_value());
 }
 
+// The log and the link file lie in the user section, where its user (or
+// anyone who may write there) can change them: the folder the link file
+// names is this workplace's common section only when that folder's profiles
+// file lists the workplace. Otherwise an administrator removing a user's
+// workplace would remove whatever the log lists there, unchecked.
+TEST_F(RemovalTest, AnInstallationOnlyItsLogKnowsRemovesNothingFromAFolderItsLinkFileMerelyNames)
+{
+    const std::string elsewhere = dir_ / "чужое/";
+    const struct {
+        const char* what;
+        // The profiles file of the folder the link file names; none when empty.
+        std::string profiles;
+    } cases[] = {
+        {"a folder without a profiles file", ""},
+        {"a common section without this workplace",
+         "[admin]\r\nPassword=\r\n[W2]\r\nComputer=ws2\r\nPath=/srv/other/\r\nEnabled=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& folder : {CommonPath(), UserPath(), elsewhere, dir_ / "state"})
+            fs::remove_all(folder);
+        Install(Plan(stFull));
+        fs::remove_all(dir_ / "state");
+        dir_.Write("чужое/важное.txt", "не трогать");
+        if (!c.profiles.empty())
+            dir_.Write("чужое/Profiles/Profiles.ini", c.profiles);
+        const auto before = Snapshot(elsewhere);
+        TIniFile(UserPath() + "Bin/_setup.log").WriteString("Events", "000999_FileExtracted", elsewhere + "важное.txt");
+        TIniFile(UserPath() + "Bin/Zet.cmn").WriteString("Common", "CommonFolder", elsewhere);
+
+        const TRemovalReport report = Remove(UserPath());
+        EXPECT_FALSE(report.CommonRemoved);
+        EXPECT_EQ(Snapshot(elsewhere), before);
+        EXPECT_FALSE(fs::exists(UserPath() + "Bin/Zet.exe"));
+    }
+}
+
 TEST_F(RemovalTest, ARemovalIsRefusedWhileAnotherSetupHoldsAFolderOrAnotherWorkplaceMarkedIt)
 {
     Install(Plan(stFull));
@@ -250,6 +328,29 @@ TEST_F(RemovalTest, WhatCannotBeRemovedIsReportedAndARerunFinishes)
     ASSERT_TRUE(FindInstallation(UserPath()).has_value());
     EXPECT_EQ(Remove(UserPath()).Remaining, std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(UserPath()));
+    EXPECT_FALSE(fs::exists(CommonPath()));
+}
+
+// The journals go last, newest first: one that will not go (or a kill
+// there) leaves the first installation's, which names the common section,
+// so that a rerun finds the common section's journals and takes them too.
+TEST_F(RemovalTest, AJournalThatWouldNotGoLeavesWhatARerunFindsTheRestBy)
+{
+    Install(Plan(stFull));
+    Install(Plan(stUpdateCommon));
+    Install(Plan(stUpdateUser));
+    const std::vector<TStoredJournal> journals = StoredJournals();
+    ASSERT_EQ(journals.size(), 3u);
+    TRemovalReport report;
+    {
+        const test::Unchangeable locked(journals[1].Folder);
+        if (!locked.Active())
+            GTEST_SKIP() << "this file system cannot lock a folder";
+        report = Remove(UserPath());
+    }
+    EXPECT_EQ(report.Remaining, std::vector<std::string>{journals[1].Folder});
+    EXPECT_EQ(Remove(UserPath()).Remaining, std::vector<std::string>{});
+    EXPECT_TRUE(StoredJournals().empty());
     EXPECT_FALSE(fs::exists(CommonPath()));
 }
 

@@ -294,6 +294,34 @@ TEST(File, ReadPlainFileReadsPlainFilesOnly)
         EXPECT_EQ(ReadPlainFile(dir / c.name), c.content) << c.name;
 }
 
+// A caller that knows how large its file can be reads no further: a file of a
+// byte more gives nothing, however large it really is.
+TEST(File, ReadPlainFileWithALimitGivesNothingForALargerFile)
+{
+    TempDir dir;
+    const std::string block(65536, 'b');
+    dir.Write("empty", "");
+    dir.Write("block", block);
+    {
+        File sparse = File::Open(dir / "terabyte", OpenMode::CreateNew);
+        ASSERT_TRUE(sparse.Seek(int64_t(1) << 40));
+        ASSERT_TRUE(sparse.Truncate());
+    }
+    const struct {
+        const char* name;
+        size_t limit;
+        std::optional<std::string> content;
+    } cases[] = {
+        {"empty", 0, ""},
+        {"block", block.size(), block},
+        {"block", block.size() - 1, std::nullopt},
+        {"block", 10, std::nullopt},
+        {"terabyte", 8192, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadPlainFile(dir / c.name, c.limit), c.content) << c.name << " " << c.limit;
+}
+
 // The link policy of platform/File.h, seen from one open directory with a
 // name of every kind planted in it.
 TEST(Directory, NeverFollowsALinkBelowIt)

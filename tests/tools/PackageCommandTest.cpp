@@ -350,6 +350,37 @@ TEST_F(PackageCommandTest, TheRemovalProgramComesFromBesideTheTool)
 #endif
 }
 
+// An uninstall command whose program leaves its folder or its section names
+// no place where the removal program could be installed: the command is the
+// error, told on its line, and no entry is made up for it.
+TEST_F(PackageCommandTest, AnUninstallCommandOutsideItsSectionGetsNoRemovalProgram)
+{
+    const std::string tools = dir_ / "tools";
+    fs::create_directories(tools);
+    fs::copy_file(SETUP_PACK_TOOL, tools + "/setup-pack");
+    fs::copy_file(STAMPED_1_10_0, tools + "/setup-remove");
+    const char* const programs[] = {
+        "%UserPath%..\\..\\setup-remove",
+        "%UserPath%Tools\\..\\setup-remove",
+        "%UserPath%Tools\\..\\..\\setup-remove",
+        "%UserPath%C:\\setup-remove",
+    };
+    std::string command = "\"%UserPath%Bin\\remove\" --all";
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(test::ReplaceInFile(src_ + "/_setup.ini", command, std::string("\"") + program + "\""));
+        command = std::string("\"") + program + "\"";
+        const test::ToolResult result = Package({"--setup", STAMPED_1_9_0}, {}, tools + "/setup-pack", src_, dir_ / "out");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(std::string(": error: UninstallCommand: the user section holds no ") + program),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("setup-remove: error"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Недопустимое имя"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out"));
+    }
+}
+
 TEST_F(PackageCommandTest, TheSetupProgramIsFoundBesideTheToolOrNamed)
 {
     const std::string tools = dir_ / "tools";

@@ -98,5 +98,17 @@ TEST_F(SetupRemoveToolTest, ExitCodesTellWhatHappened)
     EXPECT_FALSE(fs::exists(UserPath()));
 }
 
+// Killed as it took the last journal away, a removal leaves that journal's
+// folder on its way out and nothing else: run again, it finds nothing to
+// remove and takes that folder away all the same.
+TEST_F(SetupRemoveToolTest, ARerunThatFindsNothingStillTidiesTheJournalStore)
+{
+    ASSERT_EQ(Remove({"--quiet", UserPath()}), 0) << errors_;
+    dir_.Write("state/journals/20250101T000000.000000Z-1-00000000.gone/copy-1", "left by the kill");
+    EXPECT_EQ(Remove({"--quiet", UserPath()}), 2);
+    EXPECT_EQ(errors_, "Ошибка: В каталоге «" + dir_ / "Рабочее место" + "» не найдено установленной программы.\n");
+    EXPECT_TRUE(fs::is_empty(dir_ / "state/journals"));
+}
+
 } // namespace
 } // namespace norva

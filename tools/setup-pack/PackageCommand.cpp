@@ -3,6 +3,7 @@
 
 #include "config/Cp1251.h"
 #include "config/SetupIniFile.h"
+#include "pack/EntryName.h"
 #include "pack/TextCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -183,7 +184,9 @@ private:
     {
         const std::optional<std::string> name =
             UserSectionEntry(CommandProgram(ini.ReadCommon("UninstallCommand")));
-        if (!name || collector.Holds(*name))
+        // Only where extraction could place it: a name that leaves its folder
+        // or the section is the command's fault, which the checks tell on its line.
+        if (!name || !pack::PlacedPath(*name, name->substr(name->find('\\') + 1), false) || collector.Holds(*name))
             return;
         for (const char* removal : kRemovalPrograms) {
             const std::string beside = BesideThisProgram(removal);

@@ -60,6 +60,9 @@ std::optional<TRemoveCommand> ParseRemoveCommand(const std::vector<std::string>&
 
 int RunRemoval(const TRemoveCommand& command, const std::string& self, TQuestions& questions)
 {
+    // What kills left in the journal store goes whatever is found here: a
+    // removal cut off while it took the journals away may have left nothing else.
+    RemoveLeftoverJournals();
     const auto find = [&] {
         return command.Directory.empty() ? InstallationHolding(self) : FindInstallation(command.Directory);
     };
