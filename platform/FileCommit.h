@@ -15,7 +15,8 @@ bool SyncFile(File& file);
 bool ReplaceFile(const std::string& from, const std::string& to);
 // Swaps what the two names stand for (files, folders or links), in one step:
 // nobody ever sees either name missing. False, with nothing changed, when
-// either is missing or the file system cannot swap names.
+// either is missing or the file system cannot swap names; always on
+// Windows, which has no such call.
 bool ExchangePaths(const std::string& first, const std::string& second);
 // Gives an existing file a second name; fails when the name is taken or the
 // file system has no such links.

@@ -19,6 +19,15 @@ bool ReplaceFile(const std::string& from, const std::string& to)
         && ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+bool ExchangePaths(const std::string& /*first*/, const std::string& /*second*/)
+{
+    // Windows swaps no two names in one step (ReplaceFileW takes files only
+    // and leaves the replaced one under a third name), so callers take their
+    // way for file systems that cannot.
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
 bool LinkFile(const std::string& existing, const std::string& newName)
 {
     const std::wstring source = win32::SystemPath(existing);
