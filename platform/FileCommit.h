@@ -11,7 +11,9 @@ namespace norva::platform {
 
 // Forces the file's data to the disk.
 bool SyncFile(File& file);
-// Renames, replacing a file that has the target name, in one step.
+// Renames, replacing a file that has the target name, in one step. On
+// Windows also a file that is open, as long as its handles let others
+// delete it (this layer's handles do).
 bool ReplaceFile(const std::string& from, const std::string& to);
 // Swaps what the two names stand for (files, folders or links), in one step:
 // nobody ever sees either name missing. False, with nothing changed, when

@@ -15,8 +15,21 @@ bool ReplaceFile(const std::string& from, const std::string& to)
 {
     const std::wstring source = win32::SystemPath(from);
     const std::wstring target = win32::SystemPath(to);
-    return !source.empty() && !target.empty()
-        && ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (source.empty() || target.empty())
+        return false;
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // A rename never replaces a file that is open (a registry's writer holds
+    // its lock on it); ReplaceFileW does, while every handle on it lets
+    // others delete it, as this layer's own handles do.
+    if (::GetLastError() != ERROR_ACCESS_DENIED)
+        return false;
+    if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    // Gone is the old file, not yet named is the new one: it takes the name.
+    if (::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+        return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
 }
 
 bool ExchangePaths(const std::string& /*first*/, const std::string& /*second*/)
