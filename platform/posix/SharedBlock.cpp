@@ -3,7 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/posix/FirstByteLock.h"
-#include "platform/posix/HashedName.h"
+#include "platform/HashedName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -167,7 +167,7 @@ bool InitialiseMutex(void* memory)
 
 SharedBlock::SharedBlock(const std::string& name) : state_(std::make_unique<LockState>())
 {
-    const std::string hash = posix::HashedName(name);
+    const std::string hash = HashedName(name);
     segmentName_ = "/" + SharedNamePrefix() + hash;
     lockSegmentName_ = segmentName_ + "-lock";
     const std::string directory = RuntimeDirectory();
