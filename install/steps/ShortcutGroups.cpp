@@ -1,11 +1,11 @@
 #include "install/steps/ShortcutGroups.h"
 
 #include "config/PathUtils.h"
-#include "install/ProgramsMenu.h"
 #include "install/Shortcuts.h"
 #include "pack/EntryName.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
+#include "platform/Shortcuts.h"
 
 namespace norva {
 
@@ -35,7 +35,7 @@ void CreateProgramsMenuGroup(TRunContext& run)
         run.Log->LogIconCreated(folder);
     const std::vector<std::string> launchers =
         CreateGroupShortcuts(run.Ini, "ProgramsFolder", folder, run.UserPath(), run.Log, false);
-    WriteProgramsMenu(platform::ProgramsFolder(), run.Plan.ProgramFolder, launchers);
+    platform::ShowMenuFolder(platform::ProgramsFolder(), run.Plan.ProgramFolder, launchers);
 }
 
 } // namespace

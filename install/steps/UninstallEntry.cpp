@@ -22,7 +22,12 @@ std::string UninstallDisplayName(const std::string& programFolder, const std::st
 
 void TUninstallEntryStep::Run(TRunContext& run)
 {
-    std::string command = platform::ToNativePath(run.Ini.ReadCommon("UninstallCommand"));
+    // The package writes the command as Windows reads it: elsewhere its "\"
+    // become the system's separators, while on Windows it stays as written,
+    // since "/" starts the switches there.
+    std::string command = run.Ini.ReadCommon("UninstallCommand");
+    if (platform::kPathSeparator != '\\')
+        command = platform::ToNativePath(command);
     if (command.empty() || run.Plan.ProgramKey.empty())
         return;
     ReplaceAll("%UserPath%", run.UserPath(), command);

@@ -37,7 +37,12 @@ protected:
 TEST_F(UninstallEntryTest, TheCommandPointsIntoTheUserSection)
 {
     Register("[Common]\r\nUninstallCommand=%UserPath%Bin\\Remove.exe /q %UserPath%\r\n");
+#ifdef _WIN32
+    // Windows reads the command as written: "/q" is a switch there.
+    const std::string command = UserPath() + "Bin\\Remove.exe /q " + UserPath();
+#else
     const std::string command = UserPath() + "Bin/Remove.exe /q " + UserPath();
+#endif
     EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), command);
     EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayIcon"), command);
     EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayName"), "Зет Бухгалтерия");
@@ -47,7 +52,8 @@ TEST_F(UninstallEntryTest, NoCommandOrNoKeyLeavesTheListAlone)
 {
     Register("[Common]\r\nProgramName=Зет\r\n");
     Register("[Common]\r\nUninstallCommand=remove\r\n", "");
-    EXPECT_FALSE(fs::exists(dir_ / "store"));
+    EXPECT_FALSE(platform::ReadMachineValue(kKey, "DisplayName").has_value());
+    EXPECT_FALSE(platform::ReadMachineValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", "DisplayName"));
 }
 
 TEST_F(UninstallEntryTest, AStoreThatRefusesIsNoFailure)

@@ -1,14 +1,13 @@
-#include "install/ProgramsMenu.h"
+#include "platform/posix/ProgramsMenu.h"
 
-#include "config/PathUtils.h"
-#include "install/DesktopEntry.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileSystem.h"
-#include "platform/ShellFolders.h"
+#include "platform/posix/DesktopEntry.h"
+#include "platform/posix/DesktopFolders.h"
 
 #include <algorithm>
+#include <filesystem>
 
-namespace norva {
+namespace norva::platform::posix {
 
 namespace {
 
@@ -28,12 +27,24 @@ std::string XmlText(const std::string& text)
     return escaped;
 }
 
+std::string WithSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
+}
+
 // Menus know a launcher by its path below the applications folder with
 // each "/" turned into "-".
 std::string DesktopFileId(const std::string& programsFolder, const std::string& launcher)
 {
-    std::string id = launcher.substr(AddBackslash(programsFolder).size());
-    std::replace(id.begin(), id.end(), platform::kPathSeparator, '-');
+    std::string id = launcher.substr(WithSlash(programsFolder).size());
+    std::replace(id.begin(), id.end(), '/', '-');
     return id;
 }
 
@@ -73,15 +84,15 @@ std::string ProgramsMenuFileStem(const std::string& folderName)
 bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
                        const std::vector<std::string>& launchers)
 {
-    const std::string entriesFolder = platform::DirectoryEntriesFolder();
-    const std::string mergeFolder = platform::MenuMergeFolder();
-    if (entriesFolder.empty() || mergeFolder.empty() || !ForceDirs(entriesFolder) || !ForceDirs(mergeFolder))
+    const std::string entriesFolder = DirectoryEntriesFolder();
+    const std::string mergeFolder = MenuMergeFolder();
+    if (entriesFolder.empty() || mergeFolder.empty() || !MakeFolders(entriesFolder) || !MakeFolders(mergeFolder))
         return false;
     const std::string stem = ProgramsMenuFileStem(folderName);
     const std::string directoryFile = stem + ".directory";
-    return WriteDesktopFile(AddBackslash(entriesFolder) + directoryFile, DirectoryEntryText(folderName), false)
-           && platform::ReplaceFileContents(AddBackslash(mergeFolder) + stem + ".menu",
-                                            MergedMenuText(programsFolder, folderName, directoryFile, launchers));
+    return WriteDesktopFile(WithSlash(entriesFolder) + directoryFile, DirectoryEntryText(folderName), false)
+           && ReplaceFileContents(WithSlash(mergeFolder) + stem + ".menu",
+                                  MergedMenuText(programsFolder, folderName, directoryFile, launchers));
 }
 
-} // namespace norva
+} // namespace norva::platform::posix

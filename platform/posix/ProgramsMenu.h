@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace norva {
+namespace norva::platform::posix {
 
 // Makes desktop menus show a folder of the applications folder as a folder
 // of their own: a directory entry that names it (in the directory-entries
@@ -17,4 +17,4 @@ bool WriteProgramsMenu(const std::string& programsFolder, const std::string& fol
 // The name both files share, before their extensions: safe as a file name.
 std::string ProgramsMenuFileStem(const std::string& folderName);
 
-} // namespace norva
+} // namespace norva::platform::posix
