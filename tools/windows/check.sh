@@ -39,14 +39,13 @@ cmake -S . -B build-win64 -G Ninja "${tests_build[@]}" -DNORVA_WERROR=ON \
 cmake --build build-win64 -j "$jobs"
 
 echo "== Windows x86_64 tests under Wine"
-export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# One wineserver serves the prefix's making and every test, and goes when
-# the stage ends, whatever way it ends. One that runs already (from a run
-# that was cut short) is used as it is.
-wineserver -p || true
-trap 'wineserver -k 2>/dev/null || true' EXIT
-# A new prefix takes its time once.
-wineboot -i >/dev/null 2>&1
+# The project's quiet prefix (tools/windows/wine-prefix.sh), made once; its
+# one wineserver serves every test and goes when the stage ends, whatever
+# way it ends.
+prefix="$root/build-win64/wineprefix"
+"$root/tools/windows/wine-prefix.sh" "$prefix"
+trap '"$root/tools/windows/wine-prefix.sh" --stop "$prefix"' EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all
 ctest --test-dir build-win64 --output-on-failure -j "$jobs"
 
 echo "== Windows i686 build"
