@@ -75,6 +75,11 @@ private:
 
     bool LockAttachment();
     void UnlockAttachment();
+    // Requires: the attachment lock, a mapped block. Runs ready, undoes the
+    // attach when it throws, and lets the attachment lock go.
+    Attach FinishAttach(Attach result, int liveUsers, const std::function<void(Attach, int)>& ready);
+    // The live users that stay when this one leaves, or kUncounted.
+    int UsersStaying() const;
     bool OpenLockFile();
     void CloseLockFile();
     Attach Map(size_t size, bool first);

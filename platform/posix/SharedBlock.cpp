@@ -294,27 +294,12 @@ SharedBlock::Attach SharedBlock::AttachBlock(size_t size, const std::function<vo
         UnlockAttachment();
         return result;
     }
-    try {
-        if (ready)
-            ready(result, others + 1);
-    } catch (...) {
-        // Still under the attachment lock: nobody can have joined the half-made block.
-        DetachLocked();
-        UnlockAttachment();
-        throw;
-    }
-    UnlockAttachment();
-    return result;
+    return FinishAttach(result, others + 1, ready);
 }
 
-void SharedBlock::Detach(const std::function<void(int)>& leaving)
+int SharedBlock::UsersStaying() const
 {
-    if (address_ == nullptr || !LockAttachment())
-        return;
-    if (leaving)
-        leaving(std::max(CountOtherUsers(lockFile_), 0));
-    DetachLocked();
-    UnlockAttachment();
+    return std::max(CountOtherUsers(lockFile_), 0);
 }
 
 void SharedBlock::DetachLocked()

@@ -158,28 +158,12 @@ SharedBlock::Attach SharedBlock::AttachBlock(size_t size, const std::function<vo
         UnlockAttachment();
         return result;
     }
-    try {
-        if (ready)
-            ready(result, result == Attach::Created ? 1 : kUncounted);
-    } catch (...) {
-        // Still under the attachment lock: nobody of this layer has joined
-        // the half-made block, which goes with these handles.
-        DetachLocked();
-        UnlockAttachment();
-        throw;
-    }
-    UnlockAttachment();
-    return result;
+    return FinishAttach(result, result == Attach::Created ? 1 : kUncounted, ready);
 }
 
-void SharedBlock::Detach(const std::function<void(int)>& leaving)
+int SharedBlock::UsersStaying() const
 {
-    if (address_ == nullptr || !LockAttachment())
-        return;
-    if (leaving)
-        leaving(kUncounted);
-    DetachLocked();
-    UnlockAttachment();
+    return kUncounted;
 }
 
 void SharedBlock::DetachLocked()

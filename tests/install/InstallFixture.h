@@ -7,6 +7,7 @@
 #include "install/RunObserver.h"
 #include "pack/SetupDat.h"
 #include "platform/ComApartment.h"
+#include "platform/Shortcuts.h"
 #include "registry/ShareRegistry.h"
 #include "tests/pack/PackBuilder.h"
 #include "tests/support/Environment.h"
@@ -197,6 +198,13 @@ inline std::map<std::string, std::string> RegistryValues(const std::string& file
             values[joined] = entry.value;
     }
     return values;
+}
+
+// The file of a shortcut named by a path below a folder ("/" for the
+// system's separator), with the system's extension.
+inline std::string ShortcutFile(const std::string& folderAndName)
+{
+    return TempDir::Native(folderAndName) + platform::kShortcutExtension;
 }
 
 // The setup log's events in order, as "<kind> <path>".

@@ -3,7 +3,6 @@
 #include "install/RunTexts.h"
 #include "platform/FileSystem.h"
 #include "platform/MachineStore.h"
-#include "platform/Shortcuts.h"
 #include "tests/install/InstallFixture.h"
 
 #include <algorithm>
@@ -38,7 +37,7 @@ bool Exists(const std::string& path)
 // The file a shortcut named "Name.lnk" in a folder becomes.
 std::string Link(const std::string& folder, const std::string& name)
 {
-    return folder + N("/" + name) + platform::kShortcutExtension;
+    return test::ShortcutFile(folder + "/" + name);
 }
 
 std::string Utf8(const fs::path& path)

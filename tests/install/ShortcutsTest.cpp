@@ -1,5 +1,4 @@
 #include "install/Shortcuts.h"
-#include "platform/Shortcuts.h"
 #include "tests/install/InstallFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +13,9 @@ using test::InstallFixture;
 using test::LogEvents;
 using test::ReadShortcut;
 using test::ShortcutFields;
+using test::ShortcutFile;
 using test::TempDir;
 namespace fs = std::filesystem;
-
-// The file of a shortcut named by a path below a folder ("/" for the
-// system's separator), with the system's extension.
-std::string ShortcutFile(const std::string& folderAndName)
-{
-    return TempDir::Native(folderAndName) + platform::kShortcutExtension;
-}
 
 TEST(ShortcutFileNameTest, LinkNamesBecomeTheSystemsShortcutFiles)
 {

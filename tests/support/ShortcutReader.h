@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlguid.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #endif
@@ -26,32 +27,6 @@ struct ShortcutFields {
     std::string description;
     bool operator==(const ShortcutFields&) const = default;
 };
-
-// Words of a command line as the programs it was written for read it: blanks
-// separate, double quotes group and are dropped.
-inline std::vector<std::string> CommandWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool inWord = false, quoted = false;
-    for (const char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
 
 #ifdef _WIN32
 inline std::string Utf8Of(const wchar_t* text)
@@ -83,7 +58,12 @@ inline ShortcutFields ReadShortcut(const std::string& file)
         ::CoTaskMemFree(items);
         text[0] = L'\0';
         link->GetArguments(text, INFOTIPSIZE);
-        fields.arguments = CommandWords(Utf8Of(text));
+        // The words as the started program gets them, split by the system.
+        int count = 0;
+        wchar_t** words = ::CommandLineToArgvW((std::wstring(L"program ") + text).c_str(), &count);
+        for (int i = 1; words != nullptr && i < count; ++i)
+            fields.arguments.push_back(Utf8Of(words[i]));
+        ::LocalFree(words);
         text[0] = L'\0';
         link->GetWorkingDirectory(text, INFOTIPSIZE);
         fields.workingFolder = Utf8Of(text);

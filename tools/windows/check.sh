@@ -43,6 +43,10 @@ echo "== Windows x86_64 tests under Wine"
 # one wineserver serves every test and goes when the stage ends, whatever
 # way it ends.
 prefix="$root/build-win64/wineprefix"
+# A prefix that an older stage made without the script is made anew.
+if [ -d "$prefix" ] && [ ! -f "$prefix/.norva-prefix-ready" ] && [ ! -f "$prefix/.norva-prefix-unfinished" ]; then
+  rm -rf "$prefix"
+fi
 "$root/tools/windows/wine-prefix.sh" "$prefix"
 trap '"$root/tools/windows/wine-prefix.sh" --stop "$prefix"' EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all
