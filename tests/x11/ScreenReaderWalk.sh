@@ -27,7 +27,9 @@ echo "not ours" >"$work/filled/<b>x</b>/data.txt"
 cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.txt" "$work/package/"
 # The demonstration's files and 8 MB more, so that the extraction lasts long
 # enough (half a second) for a reader to hear the bar move.
-cp -r "$build/tools/demo-package/tree" "$work/tree"
+# (the package's source, whose common/ and user/ the build packed).
+mkdir -p "$work/tree"
+cp -r "$build/tools/demo-package/source/common" "$build/tools/demo-package/source/user" "$work/tree/"
 head -c 6000000 /dev/urandom | base64 -w 100 >"$work/tree/user/Data.txt"
 "$build/bin/setup-pack" create "$work/package/_setup.dat" "$work/tree" --level 1 --solid >/dev/null
 
