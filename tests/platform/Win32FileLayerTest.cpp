@@ -162,7 +162,14 @@ TEST(Win32FileLayer, APackHeldWithoutSharingTurnsOthersAway)
     const std::string pack = dir.Write("_setup.dat", "pack bytes");
     File held = File::Open(pack, OpenMode::ReadExclusive);
     ASSERT_TRUE(held.IsOpen());
-    EXPECT_FALSE(File::Open(pack, OpenMode::ReadExclusive).IsOpen());
+    // A held pack is told apart from one that cannot be opened at all.
+    platform::OpenFailure why = platform::OpenFailure::None;
+    EXPECT_FALSE(File::Open(pack, OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, platform::OpenFailure::HeldByAnother);
+    EXPECT_FALSE(File::Open(dir / "missing.dat", OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, platform::OpenFailure::Unavailable);
+    EXPECT_FALSE(File::Open(dir.Path(), OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, platform::OpenFailure::Unavailable);
     EXPECT_FALSE(File::Open(pack, OpenMode::Read).IsOpen());
     EXPECT_FALSE(File::Open(pack, OpenMode::ReadWrite).IsOpen());
     held.Close();
