@@ -3,15 +3,19 @@
 #include "app/DisplayGuard.h"
 #include "app/PackageCommands.h"
 #include "config/SetupPackage.h"
+#include "install/Recovery.h"
+#include "install/Rollback.h"
 #include "pack/SetupDat.h"
 #include "ui/EditOverwrite.h"
 #include "ui/ErrorBox.h"
 #include "ui/SetupApplication.h"
 #include "ui/WaitForm.h"
 #include "wizard/MainForm.h"
+#include "wizard/MessageBoxes.h"
 #include "wizard/WizardLook.h"
 
 #include <QThread>
+#include <optional>
 
 #include <optional>
 
@@ -36,6 +40,22 @@ TSetupDat& OpenPackage()
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка: ") + QString::fromStdString(name));
     SetWaitText(TMarkup::Format(kPreparingProgram, {name}));
     return GetSetupDat();
+}
+
+// Runs of this product that were cut off are rolled back before the first
+// page, so that every check sees the directories as they were before them.
+void RecoverInBoxes(const std::string& programKey)
+{
+    std::optional<TWaitFormScope> wait;
+    RecoverInterruptedRuns(programKey, {[&wait](const std::string& notice) {
+                                            ShowMessage(TBoxKind::Information, QString::fromStdString(notice));
+                                            wait.emplace(TMarkup(kRollbackRunning));
+                                        },
+                                        [](const std::string& what) {
+                                            SetWaitText(TMarkup(kRestoringEntry) + TMarkup::Literal(what));
+                                            QCoreApplication::processEvents();
+                                        },
+                                        [&wait](const TUndoResult&) { wait.reset(); }});
 }
 
 void CarryOut(const TCommand& command, TSetupDat& archive)
@@ -63,6 +83,7 @@ int RunWizard(int& argc, char** argv, const TCommand& command, std::string& laun
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Установка..."));
     try {
         TSetupDat& archive = OpenPackage();
+        RecoverInBoxes(GetSetupIni().ProgramKey());
         TMainForm form(GetSetupIni(), archive, ReadMeFileName());
         CarryOut(command, archive);
         form.show();

@@ -19,6 +19,7 @@ enum class TTopic {
     OlderBuild,          // replace an installed build by an older one
     LowSpace,            // go on although the volume seems too small
     ReuseProgramFolder,  // point an existing Programs-menu folder at the new files
+    RemoveInstallation,  // remove an installed workplace (setup-remove)
 };
 
 // How the wizard's decisions talk to the user. The wizard answers with

@@ -11,11 +11,6 @@ namespace norva {
 
 namespace {
 
-const char* SectionValueName(bool user)
-{
-    return user ? "UserPath" : "CommonPath";
-}
-
 // Where Windows keeps the program-files folder and the registered owner; the
 // machine store elsewhere may hold them too.
 constexpr const char* kWindowsKey = "Software\\Microsoft\\Windows\\CurrentVersion";
@@ -32,11 +27,20 @@ std::optional<std::string> StoredText(const char* key, const char* name)
 // without that name nothing is remembered.
 std::string RememberedKey(const TSetupIniFile& ini)
 {
-    const std::string folder = ini.ReadCommon("RegistryFolder");
-    return folder.empty() ? folder : "Software\\" + folder;
+    return RememberedPathsKey(ini.ReadCommon("RegistryFolder"));
 }
 
 } // namespace
+
+const char* SectionValueName(bool user)
+{
+    return user ? "UserPath" : "CommonPath";
+}
+
+std::string RememberedPathsKey(const std::string& registryFolder)
+{
+    return registryFolder.empty() ? registryFolder : "Software\\" + registryFolder;
+}
 
 std::string DefaultSectionPath(const TSetupIniFile& ini, bool user)
 {

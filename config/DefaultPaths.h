@@ -28,6 +28,12 @@ std::string DefaultSectionPath(const TSetupIniFile& ini, bool user);
 // silently does nothing when that cannot be done.
 void RememberSectionPath(const TSetupIniFile& ini, bool user, const std::string& path);
 
+// The machine-store key of the remembered directories: "Software\" and the
+// package's "RegistryFolder"; empty without one, when nothing is remembered.
+std::string RememberedPathsKey(const std::string& registryFolder);
+// The value names under it: "UserPath" (user true) and "CommonPath".
+const char* SectionValueName(bool user);
+
 std::string DefaultProgramFolder(const TSetupIniFile& ini);
 
 // The machine's registered owner ("RegisteredOwner" of

@@ -1,5 +1,6 @@
 #include "config/IniDocument.h"
 
+#include "config/TextUtils.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@ namespace norva {
 
 namespace {
 
-std::string Trim(std::string_view text)
+std::string TrimBlanks(std::string_view text)
 {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -23,32 +24,23 @@ std::string Folded(const std::string& name)
     return platform::FoldCase(name);
 }
 
-std::string SingleLine(std::string text)
-{
-    for (char& c : text) {
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    }
-    return text;
-}
-
 } // namespace
 
 IniDocument::Line IniDocument::ParseLine(std::string text)
 {
     Line line;
-    const std::string trimmed = Trim(text);
+    const std::string trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed.front() == '[') {
         const size_t close = trimmed.find(']');
         line.kind = Kind::Section;
-        line.name = Trim(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = TrimBlanks(std::string_view(trimmed).substr(1, close == std::string::npos ? std::string::npos : close - 1));
         line.folded = Folded(line.name);
     } else if (!trimmed.empty() && trimmed.front() != ';') {
         const size_t equals = trimmed.find('=');
         if (equals != std::string::npos && equals > 0) {
             line.kind = Kind::Key;
-            line.name = Trim(std::string_view(trimmed).substr(0, equals));
-            line.value = Trim(std::string_view(trimmed).substr(equals + 1));
+            line.name = TrimBlanks(std::string_view(trimmed).substr(0, equals));
+            line.value = TrimBlanks(std::string_view(trimmed).substr(equals + 1));
             line.folded = Folded(line.name);
         }
     }
@@ -85,6 +77,16 @@ std::optional<IniDocument::Range> IniDocument::FindSection(const std::string& se
         return Range{i, end};
     }
     return std::nullopt;
+}
+
+bool IniDocument::EraseSection(const std::string& section)
+{
+    const std::optional<Range> range = FindSection(section);
+    if (!range)
+        return false;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+    return true;
 }
 
 std::optional<size_t> IniDocument::FindKey(const Range& range, const std::string& key) const
@@ -138,11 +140,11 @@ std::vector<std::string> IniDocument::Sections() const
 
 void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value)
 {
-    const std::string name = Trim(SingleLine(key));
+    const std::string name = TrimBlanks(SingleLine(key));
     const std::string text = SingleLine(value);
     std::optional<Range> range = FindSection(section);
     if (!range) {
-        lines_.push_back(ParseLine("[" + Trim(SingleLine(section)) + "]"));
+        lines_.push_back(ParseLine("[" + TrimBlanks(SingleLine(section)) + "]"));
         range = Range{lines_.size() - 1, lines_.size()};
     }
     if (const std::optional<size_t> line = FindKey(*range, name)) {
@@ -157,7 +159,7 @@ void IniDocument::Set(const std::string& section, const std::string& key, const 
 size_t IniDocument::InsertionPoint(const Range& range) const
 {
     size_t at = range.end;
-    while (at > range.header + 1 && Trim(lines_[at - 1].text).empty())
+    while (at > range.header + 1 && TrimBlanks(lines_[at - 1].text).empty())
         --at;
     return at;
 }
@@ -167,7 +169,7 @@ bool IniDocument::AppendsAtEnd(const std::string& section, const std::string& ke
     const std::optional<Range> range = FindSection(section);
     if (!range)
         return true;
-    return !FindKey(*range, Trim(SingleLine(key))) && InsertionPoint(*range) == lines_.size();
+    return !FindKey(*range, TrimBlanks(SingleLine(key))) && InsertionPoint(*range) == lines_.size();
 }
 
 std::string IniDocument::Text() const

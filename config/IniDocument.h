@@ -42,6 +42,11 @@ public:
     // names and values become blanks, so a value can never add a line.
     void Set(const std::string& section, const std::string& key, const std::string& value);
 
+    // Removes the section's lines, its header up to the next section's; the
+    // first section of that name only, as the first one is the one that
+    // counts. False when there is none.
+    bool EraseSection(const std::string& section);
+
     // Whether Set would only add lines after the last one, so that the
     // file can grow instead of being written anew.
     bool AppendsAtEnd(const std::string& section, const std::string& key) const;

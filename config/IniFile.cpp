@@ -109,6 +109,16 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     fileInStep_ = true;
 }
 
+void TIniFile::EraseSection(const std::string& section)
+{
+    IniDocument changed = document_;
+    if (!changed.EraseSection(section))
+        return;
+    WriteWhole(changed);
+    document_ = std::move(changed);
+    fileInStep_ = true;
+}
+
 void TIniFile::WriteWhole(const IniDocument& changed)
 {
     if (!platform::ReplaceFileContents(fileName_, Utf8ToCp1251(changed.Text())))

@@ -51,6 +51,9 @@ public:
     bool ValueExists(const std::string& section, const std::string& key) const;
 
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    // Removes the section with its keys; nothing is written when there is
+    // no such section. A refused write raises as WriteString does.
+    void EraseSection(const std::string& section);
 
 private:
     void WriteWhole(const IniDocument& changed);

@@ -16,6 +16,15 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first);
 }
 
+std::string SingleLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return text;
+}
+
 std::string WithoutEnclosingQuotes(const std::string& value)
 {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())

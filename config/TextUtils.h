@@ -11,6 +11,9 @@ std::string Trim(const std::string& text);
 // The text without one pair of double or single quotes around it, as
 // initialisation files allow values to be written.
 std::string WithoutEnclosingQuotes(const std::string& value);
+// The text with every line break (CR or LF) turned into a blank, so that it
+// can never start a line of its own in a line-based file.
+std::string SingleLine(std::string text);
 // Width counts characters, not bytes, so Cyrillic texts pad like Latin ones.
 std::string PadLeft(const std::string& text, size_t width, char fill);
 // "-" followed by the magnitude padded to width - 1 for a negative number.

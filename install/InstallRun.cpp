@@ -2,6 +2,9 @@
 
 #include "config/PathUtils.h"
 #include "install/SetupProtocol.h"
+#include "install/TargetMark.h"
+#include "platform/Account.h"
+#include "platform/Machine.h"
 
 #include <stdexcept>
 
@@ -23,6 +26,25 @@ void CheckPlan(const TInstallPlan& plan)
 
 } // namespace
 
+TJournalHeader JournalHeaderFor(const TInstallPlan& plan, const TSetupIniFile& ini)
+{
+    const TSetupTypeTraits& traits = Traits(plan.Type);
+    TJournalHeader header;
+    header.ProgramKey = plan.ProgramKey;
+    header.ProgramName = plan.ProgramName;
+    header.RegistryFolder = ini.ReadCommon("RegistryFolder");
+    header.SetupType = plan.Type;
+    // The directories the run writes into, as its claims name them.
+    if (traits.ExtractsCommon || traits.RegistersUser)
+        header.CommonPath = AddBackslash(plan.CommonPath);
+    if (traits.ExtractsUser)
+        header.UserPath = AddBackslash(plan.UserPath);
+    header.Computer = platform::ComputerName();
+    header.Machine = MachineNumber();
+    header.User = platform::AccountLoginName();
+    return header;
+}
+
 TInstallRun::TInstallRun(const TInstallPlan& plan, TRunObserver& observer, TSetupDat& archive,
                          const TSetupIniFile& ini)
     : TInstallRun(plan, observer, archive, ini, InstallSteps())
@@ -43,7 +65,11 @@ TRunState TInstallRun::Execute()
     state_ = TRunState::Running;
     TRunContext run(plan_, observer_, archive_, ini_);
     try {
+        journal_ = TRunJournal::Begin(JournalHeaderFor(plan_, ini_));
+        run.Journal = journal_.get();
         RunSteps(run);
+        journal_->Close(kJournalOutcomeInstalled);
+        RemoveMarks();
         state_ = TRunState::Finished;
     } catch (const std::logic_error&) {
         // A fault of the program, not of the installation: not the user's to see.
@@ -59,7 +85,43 @@ TRunState TInstallRun::Execute()
     if (run.Log != nullptr)
         CloseSetupProtocol();
     userName_ = run.UserName;
+    keptChangedFiles_ = run.KeptChangedFiles;
     return state_;
+}
+
+TInstallRun::~TInstallRun()
+{
+    if (state_ != TRunState::Failed || !journal_ || journal_->Closed())
+        return;
+    try {
+        if (journal_->RecordedChanges())
+            journal_->Close(kJournalOutcomeKept);
+        else
+            journal_->Discard();
+        RemoveMarks();
+    } catch (const std::exception&) {
+        // An open journal is rolled back by the next setup instead.
+    }
+}
+
+void TInstallRun::RemoveMarks() const
+{
+    for (const std::string& target : journal_->Header().Targets())
+        RemoveTargetMark(target, journal_->Folder());
+}
+
+TUndoResult TInstallRun::RollBack(const TUndoProgress& progress)
+{
+    if (state_ != TRunState::Failed)
+        throw std::logic_error("only a failed run is rolled back");
+    TUndoResult result;
+    if (journal_) {
+        result = UndoJournal(journal_->Folder(), journal_->Records(), progress);
+        journal_->Discard();
+        journal_.reset();
+    }
+    state_ = TRunState::RolledBack;
+    return result;
 }
 
 void TInstallRun::RunSteps(TRunContext& run)
@@ -88,16 +150,23 @@ void TInstallRun::RunSteps(TRunContext& run)
 
 const std::string& TInstallRun::ErrorMessage() const
 {
-    if (state_ != TRunState::Failed)
+    if (state_ != TRunState::Failed && state_ != TRunState::RolledBack)
         throw std::logic_error("no failure to report: the run has not failed");
     return errorMessage_;
 }
 
 const std::string& TInstallRun::UserName() const
 {
-    if (state_ != TRunState::Finished && state_ != TRunState::Failed)
+    if (state_ == TRunState::Ready || state_ == TRunState::Running)
         throw std::logic_error("the run has not ended yet");
     return userName_;
+}
+
+const std::vector<std::string>& TInstallRun::KeptChangedFiles() const
+{
+    if (state_ != TRunState::Finished && state_ != TRunState::Failed)
+        throw std::logic_error("the run has not ended yet");
+    return keptChangedFiles_;
 }
 
 } // namespace norva

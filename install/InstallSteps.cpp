@@ -7,6 +7,7 @@
 #include "install/steps/ProfilesFile.h"
 #include "install/steps/RememberPaths.h"
 #include "install/steps/ShortcutGroups.h"
+#include "install/steps/StaleFiles.h"
 #include "install/steps/TargetClaim.h"
 #include "install/steps/UninstallEntry.h"
 #include "install/steps/UserEntry.h"
@@ -32,6 +33,7 @@ std::vector<TRunStep> InstallSteps()
     // after it the installation goes through to its end or its failure.
     steps.push_back(Row<TTargetClaimStep>(nullptr, nullptr, nullptr, true));
     steps.push_back(Row<TExtractionStep>(nullptr, kPhaseExtraction, nullptr, true));
+    steps.push_back(Row<TStaleFilesStep>(nullptr, kPhaseExtraction, nullptr));
     steps.push_back(Row<TProfilesFileStep>(&T::ExtractsCommon, kPhaseDatabaseMap, kStepProfilesFile));
     steps.push_back(Row<TMapImportStep>(&T::ExtractsCommon, kPhaseDatabaseMap, kStepDatabaseMap));
     steps.push_back(Row<TMapVersionStep>(&T::ExtractsCommon, kPhaseDatabaseMap, nullptr));

@@ -1,27 +1,18 @@
 #pragma once
 
-#include "pack/SetupDat.h"
-
-#include <functional>
-#include <string>
-
 namespace norva {
 
-// What the drivers show around a rollback.
+// What the drivers show around a rollback of a run.
 inline constexpr const char* kRollbackRunning = "Идет откат установки...";
 inline constexpr const char* kRollbackDone = "Откат установки закончен.";
-// Put before the name of the entry being restored.
+// A rollback that found nothing to put back.
+inline constexpr const char* kNothingToRollBack = "Откатывать было нечего: установка ничего не успела изменить.";
+// Put before what is being restored.
 inline constexpr const char* kRestoringEntry = "Восстанавливаю: ";
-
-// Receives the stored name of each entry as the rollback reaches it.
-using TRollbackProgress = std::function<void(const std::string& entryName)>;
-
-// Undoes the archive's last extraction (TSetupDat::RestoreBackups): files it
-// created go, the files they replaced take their names again, folders it
-// created go once empty. Nothing else a run did is touched. Failures inside
-// the walk are passed over. The progress callback is the archive's progress
-// handler only for the walk's duration, also when the walk raises.
-// UI thread only; the callback is where a driver pumps.
-void RollBackExtraction(TSetupDat& archive, const TRollbackProgress& progress);
+// Told before a setup rolls back a run that was cut off: the program's
+// name and its directories.
+inline constexpr const char* kRecoveryNotice =
+    "Установка программы «%s» в %s была прервана. Программа установки вернет все, что та успела изменить, "
+    "в прежнее состояние.";
 
 } // namespace norva

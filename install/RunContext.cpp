@@ -25,6 +25,30 @@ std::string TRunContext::RegistryVersion() const
     return RegistryVersionText(Plan.ProgramVersion);
 }
 
+void TRunContext::WillCreateFolders(const std::string& path) const
+{
+    if (Journal != nullptr)
+        Journal->WillCreateFolders(path);
+}
+
+void TRunContext::WillChangeFile(const std::string& path) const
+{
+    if (Journal != nullptr)
+        Journal->WillChangeFile(path);
+}
+
+void TRunContext::WillChangeRegistryFile(const std::string& path) const
+{
+    if (Journal != nullptr)
+        Journal->WillChangeRegistryFile(path);
+}
+
+void TRunContext::WillSetValue(const std::string& key, const std::string& name) const
+{
+    if (Journal != nullptr)
+        Journal->WillSetValue(key, name);
+}
+
 std::string RegistryVersionText(const std::string& programVersion)
 {
     return programVersion.find('.') == std::string::npos ? programVersion + ".00" : programVersion;

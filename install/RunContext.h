@@ -2,11 +2,13 @@
 
 #include "config/SetupIniFile.h"
 #include "install/InstallPlan.h"
+#include "install/RunJournal.h"
 #include "install/RunObserver.h"
 #include "install/SetupProtocol.h"
 #include "pack/SetupDat.h"
 
 #include <string>
+#include <vector>
 
 namespace norva {
 
@@ -22,6 +24,10 @@ struct TRunContext {
     TSetupDat& Archive;
     const TSetupIniFile& Ini;
 
+    // The run's journal; null for a run that keeps none (a step tried on its
+    // own). Steps record each change in it before they make it, through the
+    // calls below, which do nothing without a journal.
+    TRunJournal* Journal = nullptr;
     // The setup log while one is open (runs that install a user section),
     // else null: every log entry is then left out.
     TSetupProtocol* Log = nullptr;
@@ -31,6 +37,17 @@ struct TRunContext {
     // The profiles-file section that describes this workplace; empty until
     // the user-entry step has found or made it.
     std::string UserEntryName;
+    // The target directories that the run made (for its marks) before the
+    // extraction, without a separator at the end.
+    std::vector<std::string> MadeTargets;
+    // Files of the previous installation that an update left in place,
+    // since they changed after they were installed.
+    std::vector<std::string> KeptChangedFiles;
+
+    void WillCreateFolders(const std::string& path) const;
+    void WillChangeFile(const std::string& path) const;
+    void WillChangeRegistryFile(const std::string& path) const;
+    void WillSetValue(const std::string& key, const std::string& name) const;
 
     // The plan's directories, each with its separator at the end.
     std::string CommonPath() const;

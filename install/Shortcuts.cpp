@@ -38,7 +38,7 @@ std::string ShortcutFileName(const std::string& linkName)
 
 std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const std::string& section,
                                               const std::string& folder, const std::string& userPath,
-                                              TSetupProtocol* log, bool onDesktop)
+                                              TSetupProtocol* log, TRunJournal* journal, bool onDesktop)
 {
     std::vector<std::string> written;
     if (section.empty() || folder.empty() || !DirExists(folder))
@@ -54,6 +54,8 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
                 continue;
             const std::string fileName = AddBackslash(folder) + name;
             const std::string linkFolder = FolderPart(fileName);
+            if (!DirExists(linkFolder) && journal != nullptr)
+                journal->WillCreateFolders(linkFolder);
             if (!DirExists(linkFolder) && ForceDirs(linkFolder) && log != nullptr)
                 log->LogIconCreated(linkFolder);
             if (!DirExists(linkFolder))
@@ -64,6 +66,8 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
             if (!platform::IsAbsolutePath(target) || !platform::FileExists(target))
                 continue;
             try {
+                if (journal != nullptr)
+                    journal->WillChangeFile(fileName);
                 if (platform::WriteShortcut(fileName, {target, shortcut.Arguments, userPath, shortcut.Description},
                                             onDesktop))
                     written.push_back(fileName);

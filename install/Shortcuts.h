@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/SetupIniFile.h"
+#include "install/RunJournal.h"
 #include "install/SetupProtocol.h"
 
 #include <string>
@@ -25,11 +26,13 @@ std::string ShortcutFileName(const std::string& linkName);
 // written. onDesktop: the folder is the desktop (platform::WriteShortcut).
 // On Windows the calling thread needs COM (platform/ComApartment.h).
 //
+// With a journal, every folder and file is recorded in it before it is made.
+//
 // Never raises: a failure with one shortcut goes on with the next, any
-// other failure (a log that cannot be written) ends the group quietly.
-// Answers the shortcut files that were written.
+// other failure (a log or a journal that cannot be written) ends the group
+// quietly. Answers the shortcut files that were written.
 std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const std::string& section,
                                               const std::string& folder, const std::string& userPath,
-                                              TSetupProtocol* log, bool onDesktop);
+                                              TSetupProtocol* log, TRunJournal* journal, bool onDesktop);
 
 } // namespace norva

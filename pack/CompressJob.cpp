@@ -7,7 +7,7 @@ namespace norva::pack {
 
 namespace {
 
-// Unwinds the encoder when the owner stopped the job while it waited.
+// Unwinds the encoder when the owner stopped the job within a block.
 struct StopRequested {};
 
 } // namespace
@@ -57,28 +57,11 @@ void CompressJob::Run() noexcept
 
 void CompressJob::Emit(const void* bytes, size_t count)
 {
-    std::unique_lock lock(mutex_);
-    // Held output waits for the job's turn; past the limit the job waits too.
-    changed_.wait(lock, [this, count] { return draining_ || held_ + count <= kHeldOutput || stop_.load(); });
     if (stop_.load())
         throw StopRequested();
     const auto* begin = static_cast<const uint8_t*>(bytes);
+    const std::lock_guard lock(mutex_);
     output_.emplace_back(begin, begin + count);
-    held_ += count;
-    changed_.notify_all();
-}
-
-void CompressJob::Draining()
-{
-    const std::lock_guard lock(mutex_);
-    draining_ = true;
-    changed_.notify_all();
-}
-
-void CompressJob::Stop()
-{
-    const std::lock_guard lock(mutex_);
-    stop_.store(true);
     changed_.notify_all();
 }
 
@@ -91,8 +74,6 @@ CompressJob::State CompressJob::Take(std::chrono::milliseconds wait, std::vector
     for (auto& piece : output_)
         output.push_back(std::move(piece));
     output_.clear();
-    held_ = 0;
-    changed_.notify_all();
     return state_;
 }
 

@@ -17,9 +17,10 @@ namespace norva::pack {
 
 // One source file compressed on a worker into a per-entry stream while the
 // owning thread writes earlier entries. The owner, in the entry's turn,
-// takes the compressed bytes in order and writes them to the pack. Output
-// waiting for its turn is held in memory up to kHeldOutput; then the job
-// waits until its turn comes, so a large file is streamed, never held whole.
+// takes the compressed bytes in order and writes them to the pack; until
+// then they are held in memory, so the owner starts a job ahead of its turn
+// only when OutputBound of the file's size fits what it lets jobs hold
+// (see WorkerPool), and the job itself never waits.
 // Threads: Run on one worker; everything else on the owning thread.
 class CompressJob {
 public:
@@ -30,7 +31,9 @@ public:
         Failed,   // Error() holds what was raised (the source, the encoder)
         Stopped,
     };
-    static constexpr size_t kHeldOutput = 1024 * 1024;
+    // What a stream compressed from size bytes holds at most: incompressible
+    // data grows by about 1.4 %, the encoder's first block being the least.
+    static uint64_t OutputBound(uint64_t size) { return size + size / 16 + 65536; }
 
     CompressJob(std::string sourcePath, std::string name, int level);
     CompressJob(const CompressJob&) = delete;
@@ -38,11 +41,9 @@ public:
 
     void Run() noexcept;
 
-    // Its turn has come: its output is taken as it comes, never held back.
-    void Draining();
     // A running job ends at its next block; one that has not started ends
     // at once when it does.
-    void Stop();
+    void Stop() { stop_.store(true); }
     // Waits at most `wait` for output or the end, then hands over the
     // output so far (in order) and tells the state.
     State Take(std::chrono::milliseconds wait, std::vector<std::vector<uint8_t>>& output);
@@ -73,8 +74,6 @@ private:
     std::condition_variable changed_;
     State state_ = State::Waiting;                  // guarded by mutex_
     std::deque<std::vector<uint8_t>> output_;       // guarded by mutex_
-    size_t held_ = 0;                               // guarded by mutex_
-    bool draining_ = false;                         // guarded by mutex_
 };
 
 } // namespace norva::pack

@@ -9,6 +9,7 @@
 #include "pack/CompressJob.h"
 #include "pack/WorkerPool.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <deque>
@@ -17,16 +18,22 @@ namespace norva {
 
 namespace {
 
-// Files taken ahead of the one being written, per job. A waiting file holds
-// its encoder and at most CompressJob::kHeldOutput of output.
-constexpr size_t kAheadPerJob = 16;
-constexpr size_t kMaxAhead = 256;
+// Files taken ahead of the one being written, per job. One that waits to
+// start costs little; what its output may hold, the budget below bounds.
+constexpr size_t kAheadPerJob = 64;
+constexpr size_t kMaxAhead = 1024;
+// The output that files compressed ahead of their turns may hold, per job.
+// Enough for the workers to run on far ahead while one long file is written,
+// and as much as the count of files ahead let them hold before.
+constexpr uint64_t kHeldPerJob = 16 << 20;
+constexpr uint64_t kMaxHeld = 256 << 20;
 // As often as the one-thread encoder reports.
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 struct Taken {
     const TPackItem* item;
     std::unique_ptr<pack::CompressJob> job;  // none for a folder
+    pack::WorkerPool::Ticket ticket = 0;
 };
 
 } // namespace
@@ -51,27 +58,36 @@ bool TLZMAArchive::AddWithJobs(const std::vector<TPackItem>& items, unsigned job
 {
     const size_t ahead = std::min(kMaxAhead, kAheadPerJob * jobs);
     std::deque<Taken> taken;
-    pack::WorkerPool pool(jobs, ahead);
+    size_t filesTaken = 0;
+    pack::WorkerPool pool(jobs, ahead, std::min(kMaxHeld, kHeldPerJob * jobs));
     const pack::StopJobsOnExit stopJobs(taken);
     const auto takeTurn = [&] {
         // Taken off only afterwards, so that a failure still stops its job.
         const Taken& next = taken.front();
         bool added = true;
-        if (next.job)
+        if (next.job) {
+            pool.Due(next.ticket);
             added = WriteCompressed(*next.item, *next.job);
-        else
+            --filesTaken;
+        } else {
             AddDirectory(next.item->name, next.item->attributes, next.item->dosDateTime);
+        }
         taken.pop_front();
         return added;
     };
     for (const TPackItem& item : items) {
         Taken next{&item, nullptr};
         if (!item.directory) {
+            // The longest files start first, wherever they stand: the largest
+            // one started last would go on alone after all the others. A
+            // size that cannot be told is the job's own failure to report.
+            const uint64_t size = platform::FileSize(item.sourcePath).value_or(0);
             next.job = std::make_unique<pack::CompressJob>(item.sourcePath, item.name, compressionLevel_);
-            pool.Post([job = next.job.get()] { job->Run(); });
+            next.ticket = pool.Post([job = next.job.get()] { job->Run(); }, size, pack::CompressJob::OutputBound(size));
+            ++filesTaken;
         }
         taken.push_back(std::move(next));
-        while (taken.size() >= ahead) {
+        while (filesTaken >= ahead) {
             if (!takeTurn())
                 return false;
         }
@@ -89,7 +105,6 @@ bool TLZMAArchive::WriteCompressed(const TPackItem& item, pack::CompressJob& job
     const std::string& name = item.name;
     CheckCanAdd(name);
     cancelled_ = false;
-    job.Draining();
     // Reports name the entry while its stream is written; the rest of it is
     // known once the source was read to its end.
     auto entry = std::make_unique<TLZMAFileInfo>();

@@ -17,17 +17,19 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace norva {
 
 namespace {
 
-// Entries taken ahead of the one whose turn it is, per job: enough to keep
-// every worker busy while the calling thread names files, and the calling
-// thread busy while a worker is held up (a window of 16 made one of them
-// sleep every dozen small files). Each holds an open file once decoded and at
-// most a small stream, so the count is bounded too.
+// File entries taken ahead of the one whose turn it is, per job (folders
+// cost nothing ahead): enough to keep every worker busy while the calling
+// thread names files, and the calling thread busy while a worker is held up
+// (a window of 16 made one of them sleep every dozen small files). Each holds
+// an open file once decoded and at most a small stream, so the count is
+// bounded too.
 constexpr size_t kAheadPerJob = 64;
 constexpr size_t kMaxAhead = 256;
 // Open files left outside the window: the process's own (the pack, folders,
@@ -56,7 +58,9 @@ void EndJob(pack::DecodeJob& job, pack::WorkerPool& pool)
 // Jobs posted to the pool together: a worker is woken, and sets up its
 // decoder, once for a run of small files rather than for each. A batch is
 // posted when it holds 8 jobs or 64 KiB of streams (a stream the job reads
-// itself is longer), and before the calling thread waits for one of its jobs.
+// itself is longer), and when one of its jobs is due. Batches with more to
+// decode start first, wherever they stand in the map: a long entry started
+// last would go on alone after all the others.
 class JobBatch {
 public:
     void Add(std::shared_ptr<pack::DecodeJob> job, const TLZMAFileInfo& entry, pack::WorkerPool& pool)
@@ -66,11 +70,15 @@ public:
         if (jobs_.size() >= kMaxJobs || packed_ >= kMaxPacked)
             Post(pool);
     }
-    // Posts the batch when it holds job, whose turn has come.
-    void PostHolding(const pack::DecodeJob* job, pack::WorkerPool& pool)
+    // The job's turn has come: its batch is posted if it was not, and goes
+    // before every other.
+    void Due(const pack::DecodeJob* job, pack::WorkerPool& pool)
     {
         if (std::any_of(jobs_.begin(), jobs_.end(), [job](const auto& held) { return held.get() == job; }))
             Post(pool);
+        const auto posted = tickets_.find(job);
+        pool.Due(posted->second);
+        tickets_.erase(posted);
     }
 
 private:
@@ -79,17 +87,23 @@ private:
 
     void Post(pack::WorkerPool& pool)
     {
-        pool.Post([jobs = std::move(jobs_)] {
-            TLZMADecompressor decoder;
-            for (const std::shared_ptr<pack::DecodeJob>& job : jobs)
-                job->Run(decoder);
-        });
-        jobs_ = {};
+        const pack::WorkerPool::Ticket ticket = pool.Post(
+            [jobs = jobs_] {
+                TLZMADecompressor decoder;
+                for (const std::shared_ptr<pack::DecodeJob>& job : jobs)
+                    job->Run(decoder);
+            },
+            packed_);
+        for (const std::shared_ptr<pack::DecodeJob>& job : jobs_)
+            tickets_.emplace(job.get(), ticket);
+        jobs_.clear();
         packed_ = 0;
     }
 
     std::vector<std::shared_ptr<pack::DecodeJob>> jobs_;
     uint64_t packed_ = 0;
+    // The batch of each posted job whose turn has not come.
+    std::unordered_map<const pack::DecodeJob*, pack::WorkerPool::Ticket> tickets_;
 };
 
 // Installed files, closed on a worker a batch at a time: closing a file
@@ -106,8 +120,9 @@ public:
         batch_->push_back(std::move(file));
         if (batch_->size() < kBatch)
             return;
+        // Before any decoding: the files it closes count against the limit.
         // A batch the pool drops unstarted is closed as it goes.
-        pool.Post([files = std::move(batch_)] { files->clear(); });
+        pool.Post([files = std::move(batch_)] { files->clear(); }, pack::WorkerPool::kFirst);
         batch_ = std::make_shared<std::vector<pack::NewFile>>();
     }
 
@@ -116,7 +131,7 @@ private:
     std::shared_ptr<std::vector<pack::NewFile>> batch_ = std::make_shared<std::vector<pack::NewFile>>();
 };
 
-// The entries to take ahead for jobs workers; 0 when too few files may be
+// The file entries to take ahead for jobs workers; 0 when too few files may be
 // open for them to wait for their turns. Open files run up to twice the
 // window: the files waiting for their names, and as many named ones that
 // wait to be closed while the workers catch up.
@@ -142,6 +157,7 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
     const platform::Directory* root = tree.RootHandle(true);
 
     std::deque<Taken> taken;
+    size_t jobsTaken = 0;
     pack::WorkerPool pool(jobs, ahead);
     JobBatch batch;
     ClosingFiles closing;
@@ -152,11 +168,12 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
         Taken& next = taken.front();
         bool extracted = false;
         if (next.job) {
-            batch.PostHolding(next.job.get(), pool);
+            batch.Due(next.job.get(), pool);
             extracted = FinishDecodeJob(next.entry, *next.job, tree, std::move(next.path));
             EndJob(*next.job, pool);
             if (next.job->File().IsOpen())
                 closing.Add(std::move(next.job->File()), pool);
+            --jobsTaken;
         } else {
             extracted = ExtractFileTo(next.entry, destDir, withPaths);
         }
@@ -173,10 +190,12 @@ int TLZMAArchive::ExtractWithJobs(const std::string& destDir, const std::string&
             next.job = MakeDecodeJob(entry, root);
             next.path = std::move(*path);
         }
-        if (next.job)
+        if (next.job) {
             batch.Add(next.job, *entry, pool);
+            ++jobsTaken;
+        }
         taken.push_back(std::move(next));
-        while (taken.size() >= ahead && !cancelled_)
+        while (jobsTaken >= ahead && !cancelled_)
             takeTurn();
     }
     while (!taken.empty() && !cancelled_)

@@ -3,11 +3,13 @@
 #include "config/PathUtils.h"
 #include "config/SetupPackage.h"
 #include "pack/ArchiveMessages.h"
+#include "pack/BackupNames.h"
 #include "pack/EntryName.h"
 #include "pack/TextCase.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -21,16 +23,6 @@ bool HasPrefix(const std::string& name, std::string_view prefix)
     return name.size() >= prefix.size() && pack::SameText(std::string_view(name).substr(0, prefix.size()), prefix);
 }
 
-// The extension starts at the last dot of the file-name part; a name without
-// one gets the new extension appended.
-std::string ChangeFileExt(const std::string& path, const std::string& extension)
-{
-    const size_t cut = path.find_last_of(std::string(".") + platform::kPathSeparator);
-    if (cut != std::string::npos && path[cut] == '.')
-        return path.substr(0, cut) + extension;
-    return path + extension;
-}
-
 std::string FileNamePart(const std::string& path)
 {
     return path.substr(path.find_last_of(platform::kPathSeparator) + 1);
@@ -41,7 +33,7 @@ std::string FileNamePart(const std::string& path)
 // temporary name is too long to be made.
 bool HasTemporaryName(const std::string& name)
 {
-    const std::string temporary = ChangeFileExt(name, ".~~~");
+    const std::string temporary = pack::ChangeFileExt(name, ".~~~");
     return temporary != name && platform::NameFits(temporary);
 }
 
@@ -135,6 +127,17 @@ TSetupDat::TSection TSetupDat::SectionOf(const TLZMAFileInfo& entry, std::string
     return TSection::None;
 }
 
+std::string TSetupDat::SectionOf(const TLZMAFileInfo& entry, const std::string& commonPath,
+                                 const std::string& userPath, std::string& relative)
+{
+    switch (SectionOf(entry, relative)) {
+    case TSection::Common: return commonPath;
+    case TSection::User: return userPath;
+    case TSection::None: break;
+    }
+    return {};
+}
+
 std::unique_ptr<pack::ExtractionPlan> TSetupDat::PlanExtraction() const
 {
     return std::make_unique<SectionsPlan>(TLZMAArchive::PlanExtraction());
@@ -146,11 +149,13 @@ void TSetupDat::ExtractSections(const std::string& commonPath, const std::string
     const std::string common = AddBackslash(commonPath);
     const std::string user = AddBackslash(userPath);
     Extracted.clear();
+    size_t planned = 0;
     for (size_t i = 0; i < FileMap().Count(); ++i) {
+        if (Journal != nullptr && i == planned)
+            planned = PlanFrom(i, common, user);
         const TLZMAFileInfo& entry = *FileMap().Items(i);
         std::string relative;
-        const TSection section = SectionOf(entry, relative);
-        const std::string root = section == TSection::Common ? common : section == TSection::User ? user : "";
+        const std::string root = SectionOf(entry, common, user, relative);
         if (root.empty())
             SkipFile(&entry); // keeps a solid stream in step; nothing to do otherwise
         // The path actually used is the one after the cut.
@@ -188,14 +193,14 @@ void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, 
     path.pop_back();
     const pack::TargetTree::Result found = tree.Resolve(path, true);
     if (found.folder == nullptr) {
-        RefusePath(entry, found, ChangeFileExt(AddBackslash(tree.Root()) + platform::ToNativePath(relative), ".~~~"));
+        RefusePath(entry, found, pack::TemporaryNameOf(AddBackslash(tree.Root()) + platform::ToNativePath(relative)));
         return;
     }
     pack::TargetFolder& folder = *found.folder;
     const auto existing = folder.Find(wanted);
     const std::string name = existing ? existing->name : wanted;
     const std::string target = folder.PathOf(name);
-    const std::string temp = folder.Spelling(ChangeFileExt(name, ".~~~"));
+    const std::string temp = folder.Spelling(pack::TemporaryNameOf(name));
     const std::string tempPath = folder.PathOf(temp);
     const bool staleTemp = folder.Find(temp).has_value();
     // Neither the old file nor a stale temporary file may be the pack itself.
@@ -237,6 +242,8 @@ void TSetupDat::InstallFile(const TLZMAFileInfo& entry, pack::TargetTree& tree, 
     }
     pending.Keep();
     Extracted.push_back({target, backupName, &entry});
+    if (Journal != nullptr)
+        Journal->Extracted(target, backupName, entry);
     if (Log != nullptr)
         Log->LogFileExtracted(target);
 }
@@ -249,8 +256,11 @@ void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree
     if (path.empty()) {
         // The section's own directory, the tree's root.
         target = AddBackslash(tree.Root());
-        if (DirExists(tree.Root()))
+        const auto madeBeforehand = std::find(MadeBeforehand.begin(), MadeBeforehand.end(), tree.Root());
+        if (DirExists(tree.Root()) && madeBeforehand == MadeBeforehand.end())
             return;
+        if (madeBeforehand != MadeBeforehand.end())
+            MadeBeforehand.erase(madeBeforehand);
         const pack::TargetTree::Result found = tree.Resolve({}, true);
         if (found.folder == nullptr) {
             RefusePath(entry, found, target);
@@ -288,10 +298,11 @@ void TSetupDat::InstallFolder(const TLZMAFileInfo& entry, pack::TargetTree& tree
 
 bool TSetupDat::BackupIn(pack::TargetFolder& folder, const std::string& name, std::string& backupName)
 {
-    std::string candidate = ChangeFileExt(name, ".bkp");
     // A name taken by anything, a folder included, cannot receive the backup.
-    for (unsigned counter = 0; folder.Find(candidate); ++counter)
-        candidate = ChangeFileExt(name, Format(".bk%X", counter));
+    unsigned index = 0;
+    std::string candidate = pack::BackupCandidate(name, index);
+    while (folder.Find(candidate))
+        candidate = pack::BackupCandidate(name, ++index);
     backupName = folder.PathOf(candidate);
     return folder.Rename(name, candidate, false);
 }

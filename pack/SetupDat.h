@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pack/ExtractionJournal.h"
 #include "pack/ExtractionLog.h"
 #include "pack/LzmaArchive.h"
 
@@ -67,6 +68,22 @@ public:
     std::vector<TBackupInfo> Extracted;
     // Receives every created file and folder while set.
     TExtractionLog* Log = nullptr;
+    // While set, told what each part of the extraction will change before it
+    // is changed, and each file installed after it took its name. The
+    // entries are told in batches, one for all unless two files go to one
+    // name: the second waits for the next batch, which begins once the
+    // first has been installed, so that each batch names what its targets
+    // hold when it is told.
+    TExtractionJournal* Journal = nullptr;
+    // Section directories that the caller made itself just before the
+    // extraction (for a mark of its own): a folder entry for one of them is
+    // recorded and logged as the extraction's own, as if it had made it.
+    std::vector<std::string> MadeBeforehand;
+
+    // The section directory of an entry (empty for none) and the entry's
+    // path below it (a folder's with a trailing "\").
+    static std::string SectionOf(const TLZMAFileInfo& entry, const std::string& commonPath,
+                                 const std::string& userPath, std::string& relative);
 
 protected:
     // A package is tested for the run's extraction of its sections too: the
@@ -88,6 +105,9 @@ private:
                        std::vector<std::string> path);
     // BackupFile within an open folder; backupName is the backup's full path.
     static bool BackupIn(pack::TargetFolder& folder, const std::string& name, std::string& backupName);
+    // Tells the journal what the entries from the first on will change, as
+    // far as the batch goes; answers the entry that begins the next batch.
+    size_t PlanFrom(size_t first, const std::string& commonPath, const std::string& userPath);
 };
 
 // The process-wide archive over "_setup.dat" beside the program, opened on

@@ -232,20 +232,21 @@ TargetTree::Result TargetTree::Resolve(const std::vector<std::string>& component
             chain_.resize(depth + 1);
         }
         const std::string path = parent.PathOf(name);
+        const int at = static_cast<int>(depth);
         if (existing && existing->kind == EntryKind::Link)
-            return {nullptr, Problem::Link, path};
+            return {nullptr, Problem::Link, path, at};
         if (existing && existing->kind != EntryKind::Directory)
-            return {nullptr, Problem::NotDirectory, path};
+            return {nullptr, Problem::NotDirectory, path, at};
         if (!existing) {
             if (!create)
-                return {nullptr, Problem::Missing, path};
+                return {nullptr, Problem::Missing, path, at};
             if (!parent.CreateChild(name))
-                return {nullptr, Problem::CannotCreate, path};
+                return {nullptr, Problem::CannotCreate, path, at};
         }
         EntryKind kind = EntryKind::Missing;
         platform::Directory child = parent.OpenChild(name, kind);
         if (!child.IsOpen())
-            return {nullptr, kind == EntryKind::Link ? Problem::Link : Problem::NotDirectory, path};
+            return {nullptr, kind == EntryKind::Link ? Problem::Link : Problem::NotDirectory, path, at};
         chain_.push_back(std::make_unique<TargetFolder>(std::move(child), path, parent.RelativeOf(name)));
     }
     chain_.resize(components.size() + 1);

@@ -103,6 +103,8 @@ public:
         TargetFolder* folder = nullptr;  // valid until the next Resolve
         Problem problem = Problem::None;
         std::string failedPath;  // the path that was missing, a link, no directory or not creatable
+        // Which component failedPath is, counted from 0; -1 for the root.
+        int failedDepth = -1;
     };
 
     explicit TargetTree(const std::string& root);

@@ -9,4 +9,8 @@ namespace norva::platform {
 // the account is unknown.
 std::string AccountFullName();
 
+// The login name of the account the program runs under; its number when the
+// user database does not know it.
+std::string AccountLoginName();
+
 } // namespace norva::platform

@@ -202,6 +202,11 @@ private:
 #endif
 };
 
+// What a path names, and its identity, seen without following a link at its
+// end (links on the way are followed: the path is the caller's).
+EntryKind KindOf(const std::string& path);
+std::optional<FileId> IdOf(const std::string& path);
+
 // Whether a file's first bytes are those of a program this system runs: an
 // ELF image or a script that names its interpreter ("#!"). Packs carry
 // Windows attributes, which know no execute permission, so extraction gives

@@ -11,6 +11,10 @@ namespace norva::platform {
 
 // Forces the file's data to the disk.
 bool SyncFile(File& file);
+// Makes the names in the folder that holds the path reach the disk: a file
+// made or renamed there survives a power loss only after this. False when the
+// folder could not be synchronised.
+bool SyncFolderOf(const std::string& path);
 // Renames, replacing a file that has the target name, in one step. On
 // Windows also a file that is open, as long as its handles let others
 // delete it (this layer's handles do).

@@ -54,6 +54,21 @@ std::optional<uint32_t> GetDosDateTime(const std::string& path);
 // The last modification, in seconds since 1970 (UTC); links are followed.
 std::optional<std::int64_t> GetModificationTime(const std::string& path);
 
+// What tells one state of a plain file from another without reading it: its
+// size, modification time to the nanosecond and permission bits.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    uint32_t mode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// Nothing when the name holds no plain file (a link is not followed).
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// The length of the file the path names, links followed; nothing when it
+// cannot be told.
+std::optional<uint64_t> FileSize(const std::string& path);
+
 struct DirectoryEntry {
     std::string name;
     uint32_t attributes = 0;

@@ -52,4 +52,18 @@ bool WriteShortcut(const std::string& file, const Shortcut& shortcut, bool onDes
 bool ShowMenuFolder(const std::string& programsFolder, const std::string& folderName,
                     const std::vector<std::string>& shortcutFiles);
 
+// The files ShowMenuFolder writes for the folder, so that whoever keeps a
+// record of a run's changes can note them first: none on Windows, and none
+// when the desktop's folders are unknown.
+std::vector<std::string> MenuFolderFiles(const std::string& folderName);
+
+// The folders where ShowMenuFolder writes, whatever the folder's name: none
+// on Windows, and none that the desktop leaves unknown.
+std::vector<std::string> MenuFolderPlaces();
+
+// Whether a file is of a kind that shortcuts and menu folders make in the
+// shell's folders: ".lnk" on Windows, desktop entries, directory entries and
+// menu files on POSIX.
+bool IsShortcutFile(const std::string& path);
+
 } // namespace norva::platform

@@ -55,7 +55,7 @@ void Registrations::Unlink(int32_t node, int32_t at)
     change.Free(address);
 }
 
-void Registrations::Remove(int32_t node, uint32_t window)
+void Registrations::RemoveIf(int32_t node, const std::function<bool(uint32_t window)>& doomed)
 {
     const TRegistryNode* record = tree_.Node(node);
     if (record == nullptr)
@@ -64,10 +64,20 @@ void Registrations::Remove(int32_t node, uint32_t window)
     int32_t steps = block_.FragmentCount();
     for (int32_t at = record->notifyHead; At(at) != nullptr && steps-- > 0;) {
         const int32_t next = At(at)->next;
-        if (At(at)->window == window)
+        if (doomed(At(at)->window))
             Unlink(node, at);
         at = next;
     }
+}
+
+void Registrations::Remove(int32_t node, uint32_t window)
+{
+    RemoveIf(node, [window](uint32_t registered) { return registered == window; });
+}
+
+void Registrations::RemoveAll(int32_t node)
+{
+    RemoveIf(node, [](uint32_t) { return true; });
 }
 
 void Registrations::PostChange(int32_t node)

@@ -4,6 +4,7 @@
 #include "registry/ShareMemManager.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace norva {
 
@@ -23,6 +24,8 @@ public:
     void Add(int32_t node, uint32_t window);
     // Drops every registration of the window on the node.
     void Remove(int32_t node, uint32_t window);
+    // Drops every registration on the node, whatever window made it.
+    void RemoveAll(int32_t node);
     // Posts the change message to each window registered on the node; dead
     // windows are skipped silently.
     void PostChange(int32_t node);
@@ -31,6 +34,7 @@ private:
     struct Record;
     Record* At(int32_t offset) const;
     void Unlink(int32_t node, int32_t at);
+    void RemoveIf(int32_t node, const std::function<bool(uint32_t window)>& doomed);
 
     RegistryTree& tree_;
     TShareMemManager& block_;

@@ -87,17 +87,52 @@ private:
     const std::string& fileName_;
 };
 
-struct Pending {
-    int32_t node;
-    int32_t childrenLeft;
+// Where the records of an image go as they are read, in pre-order.
+class ImageSink {
+public:
+    virtual ~ImageSink() = default;
+    // The root's name (never empty) and the rest of its record.
+    virtual int32_t Root(std::string_view name) = 0;
+    // A child's name comes before the rest of its record, so that a bad name
+    // is told as such whatever follows it.
+    virtual int32_t Child(int32_t parent, std::string_view name) = 0;
+    virtual void Rest(int32_t node, std::string_view value, uint8_t kind) = 0;
 };
 
-// Value, kind and child count follow the name in every record.
-int32_t ReadRestOfRecord(ImageCursor& cursor, RegistryTree& tree, int32_t node)
+// Checks the header, then hands every record to the sink.
+void ReadRecords(std::string_view image, const std::string& fileName, ImageSink& sink)
 {
-    tree.SetValue(node, cursor.Text());
-    tree.Node(node)->kind = cursor.Byte();
-    return cursor.Count();
+    if (image.size() < kSignature.size() + kVersionTag.size())
+        throw EReadError(kStreamReadError);
+    if (image.substr(kFreeSignatureBytes, kSignature.size() - kFreeSignatureBytes)
+        != kSignature.substr(kFreeSignatureBytes))
+        throw ERegistryError(Format(kNotRegistryFile, fileName.c_str()));
+    if (image.substr(kSignature.size(), kVersionTag.size()) != kVersionTag)
+        throw ERegistryError(Format(kWrongRegistryVersion, fileName.c_str()));
+
+    struct Pending {
+        int32_t node;
+        int32_t childrenLeft;
+    };
+    ImageCursor cursor(image.substr(kSignature.size() + kVersionTag.size()), fileName);
+    // Value, kind and child count follow the name in every record.
+    const auto rest = [&](int32_t node) {
+        const std::string_view value = cursor.Text();
+        sink.Rest(node, value, cursor.Byte());
+        return cursor.Count();
+    };
+    const std::string_view rootName = cursor.Text();
+    const int32_t root = sink.Root(rootName.empty() ? kDefaultRootName : rootName);
+    std::vector<Pending> stack {{root, rest(root)}};
+    while (!stack.empty()) {
+        if (stack.back().childrenLeft == 0) {
+            stack.pop_back();
+            continue;
+        }
+        --stack.back().childrenLeft;
+        const int32_t child = sink.Child(stack.back().node, cursor.Text());
+        stack.push_back({child, rest(child)});
+    }
 }
 
 } // namespace
@@ -156,28 +191,79 @@ bool HasRegistryHeader(std::string_view head)
 
 void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName)
 {
-    if (image.size() < kSignature.size() + kVersionTag.size())
-        throw EReadError(kStreamReadError);
-    if (image.substr(kFreeSignatureBytes, kSignature.size() - kFreeSignatureBytes)
-        != kSignature.substr(kFreeSignatureBytes))
-        throw ERegistryError(Format(kNotRegistryFile, fileName.c_str()));
-    if (image.substr(kSignature.size(), kVersionTag.size()) != kVersionTag)
-        throw ERegistryError(Format(kWrongRegistryVersion, fileName.c_str()));
-
-    ImageCursor cursor(image.substr(kSignature.size() + kVersionTag.size()), fileName);
-    const int32_t root = tree.Root();
-    const std::string_view rootName = cursor.Text();
-    tree.SetName(root, rootName.empty() ? kDefaultRootName : rootName);
-    std::vector<Pending> stack {{root, ReadRestOfRecord(cursor, tree, root)}};
-    while (!stack.empty()) {
-        if (stack.back().childrenLeft == 0) {
-            stack.pop_back();
-            continue;
+    class TreeSink : public ImageSink {
+    public:
+        explicit TreeSink(RegistryTree& tree) : tree_(tree) {}
+        int32_t Root(std::string_view name) override
+        {
+            tree_.SetName(tree_.Root(), name);
+            return tree_.Root();
         }
-        --stack.back().childrenLeft;
-        const int32_t child = tree.CreateChild(stack.back().node, cursor.Text(), false);
-        stack.push_back({child, ReadRestOfRecord(cursor, tree, child)});
-    }
+        int32_t Child(int32_t parent, std::string_view name) override { return tree_.CreateChild(parent, name, false); }
+        void Rest(int32_t node, std::string_view value, uint8_t kind) override
+        {
+            tree_.SetValue(node, value);
+            tree_.Node(node)->kind = kind;
+        }
+
+    private:
+        RegistryTree& tree_;
+    } sink(tree);
+    ReadRecords(image, fileName, sink);
+}
+
+ImageNode ParseImage(std::string_view image, const std::string& fileName)
+{
+    // Handles are indices into a list of the nodes made so far; each node's
+    // place in its parent's children is fixed once the image is read, so the
+    // nodes are linked up at the end.
+    class NodeSink : public ImageSink {
+    public:
+        int32_t Root(std::string_view name) override { return Add(-1, name); }
+        int32_t Child(int32_t parent, std::string_view name) override
+        {
+            // The same names as a registry tree takes.
+            if (name.empty())
+                throw ERegistryError(kEmptyKeyName);
+            if (!HasOnlyAllowedCharacters(name))
+                throw ERegistryError(Format(kBadKeyName, std::string(name).c_str()));
+            return Add(parent, name);
+        }
+        void Rest(int32_t node, std::string_view value, uint8_t kind) override
+        {
+            nodes_[static_cast<size_t>(node)].node.value = value;
+            nodes_[static_cast<size_t>(node)].node.kind = kind;
+        }
+        ImageNode Tree()
+        {
+            // Pre-order puts every child after its parent: from the last node
+            // back, each node's own children are complete before it joins its
+            // parent, which collects them last first.
+            for (size_t i = nodes_.size(); i-- > 0;) {
+                Flat& flat = nodes_[i];
+                flat.node.children.assign(std::make_move_iterator(flat.reversed.rbegin()),
+                                          std::make_move_iterator(flat.reversed.rend()));
+                if (i > 0)
+                    nodes_[static_cast<size_t>(flat.parent)].reversed.push_back(std::move(flat.node));
+            }
+            return std::move(nodes_.front().node);
+        }
+
+    private:
+        struct Flat {
+            int32_t parent;
+            ImageNode node;
+            std::vector<ImageNode> reversed;
+        };
+        int32_t Add(int32_t parent, std::string_view name)
+        {
+            nodes_.push_back({parent, ImageNode{std::string(name), {}, 0, {}}, {}});
+            return static_cast<int32_t>(nodes_.size() - 1);
+        }
+        std::vector<Flat> nodes_;
+    } sink;
+    ReadRecords(image, fileName, sink);
+    return sink.Tree();
 }
 
 } // namespace norva

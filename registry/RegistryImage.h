@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norva {
 
@@ -18,6 +19,19 @@ void WriteImage(const RegistryTree& tree, std::string& out);
 // signature or tag, lengths above 1024 or below zero, a record cut short,
 // zero bytes inside texts, bad names) raises a registry or stream error; fileName goes into the text.
 void ReadImage(std::string_view image, RegistryTree& tree, const std::string& fileName);
+
+// An image's tree held in this process's memory, for comparing with a
+// shared one. Texts are Windows-1251 bytes as in the file.
+struct ImageNode {
+    std::string name;
+    std::string value;
+    uint8_t kind = 0;
+    std::vector<ImageNode> children;
+};
+
+// Reads an image as ReadImage does, with the same checks and errors; an
+// empty root name becomes the usual one.
+ImageNode ParseImage(std::string_view image, const std::string& fileName);
 
 // The signature and the version tag.
 inline constexpr size_t kRegistryHeaderSize = 92;

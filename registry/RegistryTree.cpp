@@ -225,4 +225,55 @@ void RegistryTree::SetName(int32_t node, std::string_view name)
     change.Free(old);
 }
 
+std::vector<int32_t> RegistryTree::Subtree(int32_t node) const
+{
+    std::vector<int32_t> nodes;
+    if (Node(node) == nullptr)
+        return nodes;
+    // The fragment count bounds the walk, so that a cycle in a damaged block ends.
+    int32_t budget = block_.FragmentCount();
+    std::vector<int32_t> stack {node};
+    while (!stack.empty() && budget-- > 0) {
+        const int32_t current = stack.back();
+        stack.pop_back();
+        nodes.push_back(current);
+        for (int32_t child = Node(current)->firstChild; Node(child) != nullptr && budget > 0;
+             child = Node(child)->next, --budget)
+            stack.push_back(child);
+    }
+    return nodes;
+}
+
+void RegistryTree::RemoveNode(int32_t node)
+{
+    const TRegistryNode* record = Node(node);
+    if (record == nullptr || node == Root() || Node(record->parent) == nullptr)
+        throw ERegistryError(kDamagedTree);
+    const std::vector<int32_t> doomed = Subtree(node);
+    TShareMemManager::Change change(block_);
+    const int32_t parent = record->parent;
+    const int32_t previous = record->previous;
+    const int32_t next = record->next;
+    if (Node(previous) != nullptr)
+        SetLink(change, previous, offsetof(TRegistryNode, next), next);
+    else
+        SetLink(change, parent, offsetof(TRegistryNode, firstChild), next);
+    if (Node(next) != nullptr)
+        SetLink(change, next, offsetof(TRegistryNode, previous), previous);
+    else
+        SetLink(change, parent, offsetof(TRegistryNode, lastChild), previous);
+    SetLink(change, parent, offsetof(TRegistryNode, childCount), Node(parent)->childCount - 1);
+    for (const int32_t gone : doomed) {
+        void* name = block_.ToAddress(Node(gone)->name);
+        void* value = block_.ToAddress(Node(gone)->value);
+        void* itself = block_.ToAddress(gone);
+        change.Free(name);
+        change.Free(value);
+        change.Free(itself);
+        // A later node may be given these bytes.
+        ordered_.erase(gone);
+    }
+    lastAsked_ = {-1, false};
+}
+
 } // namespace norva

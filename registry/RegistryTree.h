@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace norva {
 
@@ -64,6 +65,12 @@ public:
     void SetKind(int32_t node, uint8_t kind);
     // The head of the node's registrations, an offset in the notify block.
     void SetNotifyHead(int32_t node, int32_t head);
+    // The node and every node below it, the node first.
+    std::vector<int32_t> Subtree(int32_t node) const;
+    // Unlinks a node other than the root from its parent and frees it with
+    // everything below it: records, names and values. The registrations on
+    // those nodes are the caller's to drop first.
+    void RemoveNode(int32_t node);
 
     TShareMemManager& Block() const { return block_; }
 

@@ -262,6 +262,47 @@ std::string TShareRegistry::ImportText(const std::string& path)
     return sections.empty() ? std::string() : Cp1251ToUtf8(sections.front().name);
 }
 
+void TShareRegistry::RestoreImage(std::string_view image)
+{
+    const ImageNode wanted = ParseImage(image, fileName_);
+    // Other processes see the tree again once it is whole.
+    TShareMemManager::Guard guard(Data());
+    const int32_t root = tree_->Root();
+    if (tree_->Name(root) != wanted.name)
+        tree_->SetName(root, wanted.name);
+    RestoreNode(root, wanted);
+}
+
+void TShareRegistry::RestoreNode(int32_t node, const ImageNode& wanted)
+{
+    if (tree_->Node(node)->kind != wanted.kind)
+        tree_->SetKind(node, wanted.kind);
+    SetValueText(node, wanted.value);
+    // Names of a key are unique; the image's names are matched byte for byte.
+    std::vector<std::pair<int32_t, std::string>> children;
+    int32_t budget = Data().FragmentCount();
+    for (int32_t child = tree_->Node(node)->firstChild; tree_->Node(child) != nullptr && budget-- > 0;
+         child = tree_->Node(child)->next)
+        children.emplace_back(child, std::string(tree_->Name(child)));
+    for (const auto& [child, name] : children) {
+        const std::string& childName = name;
+        const bool kept = std::any_of(wanted.children.begin(), wanted.children.end(),
+                                      [&childName](const ImageNode& image) { return image.name == childName; });
+        if (!kept) {
+            TShareMemManager::Change change(Data());
+            for (const int32_t gone : tree_->Subtree(child))
+                registrations_->RemoveAll(gone);
+            tree_->RemoveNode(child);
+        }
+    }
+    for (const ImageNode& image : wanted.children) {
+        const auto found = std::find_if(children.begin(), children.end(),
+                                        [&image](const auto& child) { return child.second == image.name; });
+        const int32_t child = found != children.end() ? found->first : tree_->CreateChild(node, image.name, false);
+        RestoreNode(child, image);
+    }
+}
+
 void TShareRegistry::Flush()
 {
     if (!modified_)

@@ -19,6 +19,7 @@ class RegistryTree;
 class Registrations;
 class TNotifyRules;
 struct FlushTracker;
+struct ImageNode;
 
 // One node of a registry as the tree walk meets it, in pre-order.
 struct RegistryEntry {
@@ -61,6 +62,15 @@ public:
     std::optional<std::string> FindString(const std::string& keyPath, const std::string& name) const;
     // Merges a template text file; answers the first section's name.
     std::string ImportText(const std::string& path);
+    // Makes the shared tree hold what a registry file's image holds, as every
+    // attached process then sees it: nodes the image lacks go (with their
+    // registrations), values and kinds take the image's (posting change
+    // notifications where a value changed), nodes only the image has are
+    // added at the end of their key. Nothing is flushed: this is for putting
+    // back a tree whose file already holds the image. A damaged image raises
+    // the errors of reading a file and changes nothing; a block too small
+    // for the image raises the exhaustion error with the tree partly put back.
+    void RestoreImage(std::string_view image);
     // Starts a background write of the file when the tree has changed.
     void Flush();
     // Waits about 3 s at most for the flushes started so far. True when the
@@ -92,6 +102,7 @@ private:
     int32_t FindOrCreateValue(const std::string& name, bool& created);
     void SetValueText(int32_t node, std::string_view text);
     void MakeNamedValueAString(int32_t node);
+    void RestoreNode(int32_t node, const ImageNode& wanted);
     TShareMemManager& Data() const;
     void LoadFile(TShareMemManager& block);
     bool OnMessage(const platform::EndpointMessage& message);

@@ -17,7 +17,7 @@ cmake --build "$build" -j "${NORVA_JOBS:-$(nproc)}" --target demo-package
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # No display: a full installation from an answer file into a fresh folder
-  # that stands in for the machine (home, menus, desktop, machine store).
+  # that stands in for the machine (home, menus, desktop, machine store, journals).
   root=$(mktemp -d "${TMPDIR:-/tmp}/norva-demo-XXXXXX")
   mkdir -p "$root/home/Desktop" "$root/runtime"
   chmod 700 "$root/runtime"
@@ -25,7 +25,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     "$root/common/" "$root/user/" >"$root/answers.ini"
   echo "== $build/demo/setup -s $root/answers.ini"
   HOME="$root/home" XDG_DATA_HOME="$root/home/.local/share" XDG_CONFIG_HOME="$root/home/.config" \
-    XDG_RUNTIME_DIR="$root/runtime" NORVA_MACHINE_STORE="$root/store" \
+    XDG_RUNTIME_DIR="$root/runtime" NORVA_MACHINE_STORE="$root/store" NORVA_STATE_DIR="$root/state" \
     "$build/demo/setup" -s "$root/answers.ini" || { echo "installation failed (exit code $?)" >&2; exit 1; }
   echo "== what arrived (sections, profiles, menu and desktop shortcuts, machine store)"
   find "$root" -mindepth 1 -path "$root/runtime" -prune -o -type f -printf '  %10s  %P\n' | sort -k2

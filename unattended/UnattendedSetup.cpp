@@ -7,7 +7,9 @@
 #include "config/DefaultPaths.h"
 #include "config/PathUtils.h"
 #include "install/InstallRun.h"
+#include "install/Recovery.h"
 #include "install/Rollback.h"
+#include "install/RunTexts.h"
 #include "platform/ShellFolders.h"
 #include "unattended/AnswerQuestions.h"
 #include "unattended/ConsoleObserver.h"
@@ -117,14 +119,26 @@ private:
     TInstallPlan plan_;
 };
 
-void RollBack(TSetupDat& archive, TConsole& console)
+// The wizard, too, reports the end of a rollback in an error box.
+void RollBack(TInstallRun& run, TConsole& console)
 {
     console.Message({}, kRollbackRunning);
-    RollBackExtraction(archive,
-                       [&console](const std::string& entryName) { console.Status(kRestoringEntry + entryName); });
+    const TUndoResult undone = run.RollBack([&console](const std::string& what) { console.Status(kRestoringEntry + what); });
     console.ClearStatus();
-    // The wizard, too, reports the end of a rollback in an error box.
-    console.Message(kErrorPrefix, kRollbackDone);
+    console.Message(kErrorPrefix, undone.Undone > 0 ? kRollbackDone : kNothingToRollBack);
+}
+
+// Runs of this product that were cut off are rolled back before anything
+// looks at their directories.
+void RecoverOnTheConsole(const std::string& programKey, TConsole& console)
+{
+    RecoverInterruptedRuns(programKey,
+                           {[&console](const std::string& notice) { console.Message(kNoticePrefix, TMarkup::Literal(notice)); },
+                            [&console](const std::string& what) { console.Status(kRestoringEntry + what); },
+                            [&console](const TUndoResult& result) {
+                                console.ClearStatus();
+                                console.Message(kNoticePrefix, result.Undone > 0 ? kRollbackDone : kNothingToRollBack);
+                            }});
 }
 
 } // namespace
@@ -132,6 +146,7 @@ void RollBack(TSetupDat& archive, TConsole& console)
 TUnattendedExit InstallUnattended(const TAnswers& answers, const TSetupIniFile& ini, TSetupDat& archive,
                                   TConsole& console, const std::function<bool()>& cancelRequested)
 {
+    RecoverOnTheConsole(ini.ProgramKey(), console);
     TAnswerQuestions questions(console, answers.Accepted);
     PageWalk pages(answers, ini, archive, questions);
     if (!pages.Walk())
@@ -141,12 +156,14 @@ TUnattendedExit InstallUnattended(const TAnswers& answers, const TSetupIniFile& 
     TInstallRun run(pages.Plan(), observer, archive, ini);
     if (run.Execute() == TRunState::Finished) {
         console.ClearStatus();
+        if (!run.KeptChangedFiles().empty())
+            console.Message(kWarningPrefix, TMarkup::Literal(ChangedFilesKeptText(run.KeptChangedFiles())));
         console.Message({}, TMarkup::Format(kInstalled, {pages.Plan().ProgramName}));
         return ueInstalled;
     }
     console.Message(kErrorPrefix, TMarkup::Literal(run.ErrorMessage()));
     if (answers.Rollback)
-        RollBack(archive, console);
+        RollBack(run, console);
     return ueRunFailed;
 }
 

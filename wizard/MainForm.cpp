@@ -57,8 +57,8 @@ constexpr int kBottomPanelHeight = 43;
 const char* const kCancelQuestion = "Прервать установку?";
 const char* const kCloseQuestion = "Прервать установку «%1»?";
 const char* const kNoTypeChosen = "Уточните, пожалуйста, вариант установки %1.";
-const char* const kRollbackDoneLabel =
-    "Откат установки закончен.\r\rНажмите кнопку «<u>Выйти</u>», чтобы закрыть программу установки...";
+// Follows the rollback's outcome on the Fail page.
+const char* const kCloseAfterRollback = "\r\rНажмите кнопку «<u>Выйти</u>», чтобы закрыть программу установки...";
 
 QString Text(const std::string& text)
 {
@@ -436,19 +436,21 @@ TInstallPlan TMainForm::MakePlan() const
 void TMainForm::PerformRun()
 {
     cancelRequested_ = false;
-    TRunDisplay display(*this);
-    const TInstallPlan plan = MakePlan();
-    TInstallRun run(plan, display, archive_, ini_);
-    const TRunState end = run.Execute();
+    runDisplay_ = std::make_unique<TRunDisplay>(*this);
+    runPlan_ = MakePlan();
+    run_ = std::make_unique<TInstallRun>(runPlan_, *runDisplay_, archive_, ini_);
+    const TRunState end = run_->Execute();
     // A workplace found in the profiles file may know its user by a fuller name.
-    if (run.UserName() != plan.UserName)
-        SetFieldText(*UserPage->UserNameEdit, Text(run.UserName()));
+    if (run_->UserName() != runPlan_.UserName)
+        SetFieldText(*UserPage->UserNameEdit, Text(run_->UserName()));
     if (end != TRunState::Finished) {
-        ShowFailure(run.ErrorMessage());
+        ShowFailure(run_->ErrorMessage());
         return;
     }
     PrepareFinishPage();
     SelectPage(wpFinish);
+    if (!run_->KeptChangedFiles().empty())
+        ShowMessage(TBoxKind::Warning, Text(ChangedFilesKeptText(run_->KeptChangedFiles())), this);
 }
 
 void TMainForm::ShowFailure(const std::string& message)
@@ -526,15 +528,17 @@ void TMainForm::SpeedButton2Click()
 void TMainForm::UndoSetupButtonClick()
 {
     FailPage->UndoSetupButton->setVisible(false);
+    TUndoResult undone;
     {
         const TWaitFormScope wait(kRollbackRunning);
-        RollBackExtraction(archive_, [](const std::string& entryName) {
-            SetWaitText(TMarkup(kRestoringEntry) + TMarkup::Literal(entryName));
+        undone = run_->RollBack([](const std::string& what) {
+            SetWaitText(TMarkup(kRestoringEntry) + TMarkup::Literal(what));
             QCoreApplication::processEvents();
         });
     }
-    ShowMessage(TBoxKind::Error, QString::fromUtf8(kRollbackDone), this);
-    FailPage->UndoSetupLabel->SetCaption(QString::fromUtf8(kRollbackDoneLabel));
+    const QString outcome = QString::fromUtf8(undone.Undone > 0 ? kRollbackDone : kNothingToRollBack);
+    ShowMessage(TBoxKind::Error, outcome, this);
+    FailPage->UndoSetupLabel->SetCaption(outcome + QString::fromUtf8(kCloseAfterRollback));
 }
 
 } // namespace norva

@@ -3,9 +3,11 @@
 #include "choices/PageFlow.h"
 #include "choices/ProgramInfo.h"
 #include "install/InstallPlan.h"
+#include "install/InstallRun.h"
 #include "wizard/BoxQuestions.h"
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 class QPushButton;
@@ -121,6 +123,11 @@ private:
     double requiredSize_ = 10;
     bool cancelRequested_ = false;
     std::string launchRequest_;
+    // The run lasts as long as the form, so that the Fail page can roll it
+    // back; its plan and display outlive it.
+    TInstallPlan runPlan_;
+    std::unique_ptr<TRunDisplay> runDisplay_;
+    std::unique_ptr<TInstallRun> run_;
 };
 
 } // namespace norva

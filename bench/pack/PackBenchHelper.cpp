@@ -1,5 +1,10 @@
 // Helper of the pack benchmark:
-//   corpus DIR MIB FILES  writes a deterministic tree of mixed text and binary files
+//   corpus DIR MIB FILES [even]
+//                         writes a deterministic tree of mixed text and binary
+//                         files; their sizes spread log-uniformly from 256 bytes
+//                         to 4 MiB, or with "even" from half the mean to one
+//                         and a half times it, so that no one file outweighs
+//                         the rest
 //   small DIR COUNT       writes COUNT tiny text files (0 to 1 KiB) in 10 x 10 folders
 //   streams PACK DIR      writes each LZMA stream of a pack without its 5-byte
 //                         header (what a raw decoder takes) and prints the
@@ -19,12 +24,16 @@
 //                         as extraction does; named, made by its name, as
 //                         tar does. The floor for extracting small files
 
+#include "pack/ContentBlocks.h"
 #include "pack/EntryName.h"
 #include "pack/LzmaArchive.h"
+#include "pack/SourceFile.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 #include <lzma.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -135,15 +144,17 @@ void NoiseContent(Random& random, size_t size, std::string& out)
     out.resize(size);
 }
 
-void MakeCorpus(const std::string& root, double mebibytes, size_t files)
+void MakeCorpus(const std::string& root, double mebibytes, size_t files, bool even)
 {
     Random random(20240806);
     const std::vector<std::string> words = Vocabulary(random);
-    // Sizes spread log-uniformly from 256 bytes to 4 MiB, then scaled to the total.
+    // Sizes spread log-uniformly from 256 bytes to 4 MiB, or evenly from a
+    // half to one and a half, then scaled to the total.
     std::vector<double> sizes;
     double sum = 0;
     for (size_t i = 0; i < files; ++i) {
-        sizes.push_back(std::exp(std::log(256.0) + random.Unit() * (std::log(4194304.0) - std::log(256.0))));
+        const double unit = random.Unit();
+        sizes.push_back(even ? 0.5 + unit : std::exp(std::log(256.0) + unit * (std::log(4194304.0) - std::log(256.0))));
         sum += sizes.back();
     }
     const double scale = mebibytes * 1048576.0 / sum;
@@ -381,14 +392,87 @@ void MakeFiles(const std::string& packName, const std::string& root, unsigned jo
     std::printf("%zu files made\n", files.size());
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Longest {
+    double seconds = 0;
+    double total = 0;
+    std::string name;
+    void Add(double taken, const std::string& what)
+    {
+        total += taken;
+        if (taken > seconds) {
+            seconds = taken;
+            name = what;
+        }
+    }
+    void Print(const char* work) const
+    {
+        std::printf("%s %.3f %.3f %s\n", work, seconds, total, name.c_str());
+    }
+};
+
+// Each entry's work timed alone, the way the jobs do it: a file read into an
+// encoder of its own, a stream decoded block by block with its CRC.
+void TimeAlone(const std::string& packName, const std::string& root)
+{
+    TLZMAArchive archive(packName);
+    Longest compress;
+    Longest decode;
+    std::vector<uint8_t> packed;
+    for (size_t i = 0; i < archive.FileMap().Count(); ++i) {
+        const TLZMAFileInfo& entry = *archive.FileMap().Items(i);
+        if (entry.IsDirectory())
+            continue;
+        const std::string path = (fs::path(root) / norva::platform::ToNativePath(entry.Name)).string();
+        auto start = std::chrono::steady_clock::now();
+        {
+            norva::pack::SourceFile source = norva::pack::OpenSourceFile(path, entry.Name);
+            norva::TLZMACompressor encoder(
+                archive.CompressionLevel(), nullptr, [](const void*, size_t) {}, norva::pack::ExpectedInput(source.file));
+            norva::pack::FeedSource(source, encoder, [] { return false; });
+            encoder.Finish();
+        }
+        compress.Add(SecondsSince(start), entry.Name);
+
+        packed.resize(entry.PackedSize);
+        std::FILE* file = std::fopen(packName.c_str(), "rb");
+        if (file == nullptr || std::fseek(file, static_cast<long>(entry.Offset), SEEK_SET) != 0 ||
+            std::fread(packed.data(), 1, packed.size(), file) != packed.size())
+            Fail("cannot read the pack");
+        std::fclose(file);
+        start = std::chrono::steady_clock::now();
+        size_t delivered = 0;
+        norva::TLZMADecompressor decoder(
+            [&](void* buffer, size_t count) {
+                count = std::min(count, packed.size() - delivered);
+                std::copy_n(packed.data() + delivered, count, static_cast<uint8_t*>(buffer));
+                delivered += count;
+                return count;
+            },
+            entry.Size);
+        norva::pack::ContentBlocks blocks(decoder, entry.Size);
+        while (blocks.Next()) {
+        }
+        if (blocks.Crc() != entry.CRC && entry.Size > 0)
+            Fail("CRC error in " + entry.Name);
+        decode.Add(SecondsSince(start), entry.Name);
+    }
+    compress.Print("compress");
+    decode.Print("decode");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 4 && args[0] == "corpus")
-            MakeCorpus(args[1], std::stod(args[2]), std::stoul(args[3]));
+        if ((args.size() == 4 || (args.size() == 5 && args[4] == "even")) && args[0] == "corpus")
+            MakeCorpus(args[1], std::stod(args[2]), std::stoul(args[3]), args.size() == 5);
         else if (args.size() == 3 && args[0] == "small")
             MakeSmallFiles(args[1], std::stoul(args[2]));
         else if (args.size() == 3 && args[0] == "streams")
@@ -399,11 +483,13 @@ int main(int argc, char** argv)
             MakeFolders(args[1], std::stoul(args[2]));
         else if (args.size() == 3 && args[0] == "map")
             WriteMap(args[1], args[2]);
+        else if (args.size() == 3 && args[0] == "alone")
+            TimeAlone(args[1], args[2]);
         else if (args.size() == 5 && args[0] == "files" && (args[4] == "unnamed" || args[4] == "named"))
             MakeFiles(args[1], args[2], static_cast<unsigned>(std::stoul(args[3])), args[4] == "unnamed");
         else
-            Fail("usage: corpus DIR MIB FILES | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT"
-                 " | map PACK FILE | files PACK DIR JOBS unnamed|named");
+            Fail("usage: corpus DIR MIB FILES [even] | small DIR COUNT | streams PACK DIR | decode PACK | folders PACK COUNT"
+                 " | map PACK FILE | files PACK DIR JOBS unnamed|named | alone PACK DIR");
     } catch (const std::exception& error) {
         Fail(error.what());
     }

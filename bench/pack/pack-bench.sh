@@ -18,19 +18,12 @@
 # times the corpus; it is removed afterwards unless KEEP=1.
 set -euo pipefail
 
-bin=$(dirname "$(readlink -f "$0")")
-tool=$bin/setup-pack
-helper=$bin/pack-bench-helper
-work=${1:-$(mktemp -d "${TMPDIR:-/tmp}/pack-bench-XXXXXX")}
+source "$(dirname "$(readlink -f "$0")")/pack-bench-common.sh"
+bench_setup pack-bench "${1:-}" xz tar
 mib=${2:-200}
 files=${3:-2000}
 small=${4:-100000}
 jobs=${JOBS:-$(nproc)}
-for needed in "$tool" "$helper" /usr/bin/time xz tar; do
-  command -v "$needed" >/dev/null || { echo "pack-bench: $needed is missing" >&2; exit 1; }
-done
-mkdir -p "$work"
-[ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
 # A virtual machine whose balloon reports free pages hands freed memory back
 # to its host, and the next use of each such page costs a fault on the host
@@ -47,15 +40,13 @@ fi
 # Level 3 of the pack writer: 8 MiB dictionary, 64 fast bytes, BT4, normal mode.
 xz_settings="preset=6,dict=8MiB,nice=64,mf=bt4,mode=normal,lc=3,lp=0,pb=2"
 
-# measure LABEL BYTES COMMAND...: wall time, processor time (user + system,
-# which a busy machine disturbs less), throughput over processor time, peak RSS.
+# measure LABEL BYTES COMMAND...: wall time, processor time, throughput over
+# processor time, peak RSS.
 measure() {
   local label=$1 bytes=$2
   shift 2
-  sync
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null
-  read -r wall user system kib <"$work/time.txt"
-  awk -v l="$label" -v w="$wall" -v c="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" -v k="$kib" -v b="$bytes" \
+  timed "$@"
+  awk -v l="$label" -v w="$wall" -v c="$cpu" -v k="$kib" -v b="$bytes" \
     'BEGIN { printf "%-42s %8.2f s wall %8.2f s cpu %7.1f MiB/s %7.1f MiB peak\n", l, w, c, (c > 0 ? b / 1048576 / c : 0), k / 1024 }'
 }
 

@@ -1,6 +1,8 @@
-// Installs a package of many small files with and without the setup log and
-// prints wall time and peak memory of each, so that the cost of writing every
-// log entry through at once stays visible.
+// Installs a package of many small files without and with the setup log, and
+// with the log and the run's journal, and prints wall time and peak memory,
+// so that the cost of writing every log entry through at once and of
+// recording every change durably before it is made stays visible.
+#include "install/RunJournal.h"
 #include "install/SetupProtocol.h"
 #include "pack/SetupDat.h"
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 
@@ -41,15 +44,28 @@ std::string MakePackage(const fs::path& root, int files)
     return pack.string();
 }
 
-double Install(const std::string& pack, const fs::path& target, bool withLog)
+enum class Records { None, Log, LogAndJournal };
+
+double Install(const std::string& pack, const fs::path& target, Records records)
 {
     fs::remove_all(target);
     fs::create_directories(target / "Bin");
     TSetupDat archive(pack);
-    if (withLog)
+    if (records != Records::None)
         archive.Log = &OpenSetupProtocol((target / "Bin/_setup.log").string());
     const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<TRunJournal> journal;
+    if (records == Records::LogAndJournal) {
+        TJournalHeader header;
+        header.ProgramKey = "Bench";
+        header.SetupType = 5;
+        header.UserPath = target.string() + "/";
+        journal = TRunJournal::Begin(header);
+        archive.Journal = journal.get();
+    }
     archive.ExtractSections("", target.string());
+    if (journal)
+        journal->Close(kJournalOutcomeInstalled);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     CloseSetupProtocol();
     return elapsed.count();
@@ -63,12 +79,16 @@ int main(int argc, char** argv)
     const fs::path root = fs::temp_directory_path() / ("norva-setup-bench-" + std::to_string(::getpid()));
     fs::create_directories(root);
     const std::string pack = MakePackage(root, files);
-    const double plain = Install(pack, root / "plain", false);
-    const double logged = Install(pack, root / "logged", true);
+    // The journals go beside the trees, on the same disk.
+    ::setenv("NORVA_STATE_DIR", (root / "state").c_str(), 1);
+    const double plain = Install(pack, root / "plain", Records::None);
+    const double logged = Install(pack, root / "logged", Records::Log);
+    const double journalled = Install(pack, root / "journalled", Records::LogAndJournal);
     const auto logSize = fs::file_size(root / "logged/Bin/_setup.log");
     std::printf("files: %d (+%d folders)\n", files, files / 100 + 1);
     std::printf("install without log: %.3f s\n", plain);
     std::printf("install with log:    %.3f s (log %ju bytes)\n", logged, static_cast<uintmax_t>(logSize));
+    std::printf("install with log and journal: %.3f s\n", journalled);
     std::printf("peak RSS: %ld KiB\n", PeakRssKiB());
     fs::remove_all(root);
     return 0;

@@ -20,6 +20,7 @@ void TCmnFileStep::Run(TRunContext& run)
     const std::string fileName = pack::ExistingSpelling(run.UserPath(), run.UserPath() + platform::ToNativePath(name));
     if (run.Log != nullptr)
         run.Log->LogFileCreated(fileName);
+    run.WillChangeFile(fileName);
     TIniFile cmn(fileName);
     cmn.WriteString(section, "CommonFolder", run.CommonPath());
     cmn.WriteString(section, "Path", ProfilesFileName(run));

@@ -1,6 +1,7 @@
 #include "install/steps/Extraction.h"
 
 #include "config/IniFile.h"
+#include "config/PathUtils.h"
 #include "install/RunTexts.h"
 #include "pack/TargetTree.h"
 #include "platform/FileSystem.h"
@@ -15,18 +16,24 @@ namespace {
 // The archive reports to the run only while the extraction goes on.
 class ArchiveHookup {
 public:
-    ArchiveHookup(TSetupDat& archive, TLZMAProgressEvent progress, TExtractionLog* log) : archive_(archive)
+    ArchiveHookup(TSetupDat& archive, TLZMAProgressEvent progress, TExtractionLog* log, TExtractionJournal* journal)
+        : archive_(archive)
     {
         archive_.BytesProcessed = 0;
         archive_.OnProgress = std::move(progress);
         archive_.Log = log;
+        archive_.Journal = journal;
     }
+    // The directories the run made before extraction count as made by it.
+    void MadeBeforehand(const std::vector<std::string>& folders) { archive_.MadeBeforehand = folders; }
     ArchiveHookup(const ArchiveHookup&) = delete;
     ArchiveHookup& operator=(const ArchiveHookup&) = delete;
     ~ArchiveHookup()
     {
         archive_.OnProgress = nullptr;
         archive_.Log = nullptr;
+        archive_.Journal = nullptr;
+        archive_.MadeBeforehand.clear();
     }
 
 private:
@@ -46,12 +53,14 @@ int EntryPercent(const TLZMAFileInfo& entry, int64_t position)
 // carry the log outside the target.
 void OpenLog(TRunContext& run, const std::string& userPath)
 {
+    run.WillCreateFolders(pack::ExistingSpelling(userPath, userPath + "Bin"));
     pack::TargetTree tree(userPath);
     const pack::TargetTree::Result bin = tree.Resolve({"Bin"}, true);
     if (bin.folder == nullptr)
         throw EIniFileException(Format(kIniWriteError, (userPath + "Bin" + platform::kPathSeparator + "_setup.log").c_str()));
     const std::string folder = bin.folder->Path() + platform::kPathSeparator;
     const std::string log = bin.folder->PathOf(bin.folder->Spelling("_setup.log"));
+    run.WillChangeFile(log);
     run.Log = &OpenSetupProtocol(log);
     // These three open every log, whether the folders were there or not.
     run.Log->LogFolderCreated(userPath);
@@ -83,7 +92,12 @@ void TExtractionStep::Run(TRunContext& run)
             sender.Abort(kCancelledByUser);
     };
     {
-        const ArchiveHookup hookup(archive, progress, run.Log);
+        ArchiveHookup hookup(archive, progress, run.Log, run.Journal);
+        // The log's folders are made before the extraction whoever made the
+        // user section; only the common section is the extraction's to make.
+        std::vector<std::string> made = run.MadeTargets;
+        std::erase(made, StripBackslashes(userPath));
+        hookup.MadeBeforehand(made);
         archive.ExtractSections(commonPath, userPath);
     }
     if (archive.Cancelled())

@@ -27,6 +27,7 @@ void TMapImportStep::Run(TRunContext& run)
     const std::string mapFile = DatabaseMapFileName(run);
     if (!platform::FileExists(mapFile) && run.Log != nullptr)
         run.Log->LogFileCreated(mapFile);
+    run.WillChangeRegistryFile(mapFile);
     TShareRegistry map(mapFile, TShareRegistry::kDefaultSize);
     if (!map.ImportText(templateFile).empty())
         FlushOrRaise(map);

@@ -11,6 +11,7 @@ void TMapVersionStep::Run(TRunContext& run)
     const std::string mapFile = DatabaseMapFileName(run);
     if (!platform::FileExists(mapFile))
         return;
+    run.WillChangeRegistryFile(mapFile);
     WriteRegistryValue(mapFile, "%Версия%", run.Plan.ProgramKey, run.RegistryVersion());
 }
 

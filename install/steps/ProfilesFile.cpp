@@ -20,6 +20,7 @@ void TProfilesFileStep::Run(TRunContext& run)
 {
     const std::string folder = ProfilesFolder(run);
     if (!DirExists(folder)) {
+        run.WillCreateFolders(folder);
         ForceDirs(folder);
         if (run.Log != nullptr)
             run.Log->LogFolderCreated(folder);
@@ -27,6 +28,7 @@ void TProfilesFileStep::Run(TRunContext& run)
     const std::string fileName = ProfilesFileName(run);
     if (!platform::FileExists(fileName) && run.Log != nullptr)
         run.Log->LogFileCreated(fileName);
+    run.WillChangeFile(fileName);
     TIniFile profiles(fileName);
     if (!profiles.ValueExists("admin", "Password"))
         profiles.WriteString("admin", "Password", run.Plan.AdminPassword);

@@ -7,10 +7,14 @@ namespace norva {
 void TRememberPathsStep::Run(TRunContext& run)
 {
     const TSetupTypeTraits& traits = Traits(run.Plan.Type);
-    if (traits.RemembersCommon)
-        RememberSectionPath(run.Ini, false, run.CommonPath());
-    if (traits.RemembersUser)
-        RememberSectionPath(run.Ini, true, run.UserPath());
+    const std::string key = RememberedPathsKey(run.Ini.ReadCommon("RegistryFolder"));
+    for (const bool user : {false, true}) {
+        if (!(user ? traits.RemembersUser : traits.RemembersCommon))
+            continue;
+        if (!key.empty())
+            run.WillSetValue(key, SectionValueName(user));
+        RememberSectionPath(run.Ini, user, user ? run.UserPath() : run.CommonPath());
+    }
 }
 
 } // namespace norva

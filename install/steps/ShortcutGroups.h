@@ -15,8 +15,9 @@ namespace norva {
 //   shortcuts of "[DesktopIcons]";
 // - with quick-launch shortcuts wanted and such a folder present:
 //   "[QuickLaunchIcons]" (Linux desktops have none).
-// Only a refused log entry for the menu folder raises (the ini write error);
-// every other failure just leaves shortcuts out.
+// Only a refused log entry for the menu folder raises (the ini write error),
+// and a journal that cannot record the menu folder or its menu files; every
+// other failure just leaves shortcuts out.
 class TShortcutGroupsStep final : public TInstallStep {
 public:
     void Run(TRunContext& run) override;

@@ -1,5 +1,6 @@
 #include "install/steps/UninstallEntry.h"
 
+#include "choices/ProgramInfo.h"
 #include "config/TextUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
@@ -13,6 +14,11 @@ constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVers
 
 } // namespace
 
+std::string UninstallKey(const std::string& programKey)
+{
+    return kUninstallKey + programKey;
+}
+
 std::string UninstallDisplayName(const std::string& programFolder, const std::string& programName)
 {
     if (programFolder.find(programName) != std::string::npos)
@@ -20,19 +26,38 @@ std::string UninstallDisplayName(const std::string& programFolder, const std::st
     return programFolder + Format(" (%s)", programName.c_str());
 }
 
+std::string InstalledCommand(const std::string& configured, const std::string& userPath)
+{
+    // The program is the quoted part, or the text up to the first blank; it
+    // is split off before the user path, which may hold blanks, goes in.
+    const bool quoted = configured.starts_with('"');
+    const size_t end = quoted ? configured.find('"', 1) : configured.find(' ');
+    const std::string program = quoted ? configured.substr(1, end == std::string::npos ? end : end - 1)
+                                       : configured.substr(0, end);
+    const std::string rest = end == std::string::npos ? std::string() : configured.substr(end + (quoted ? 1 : 0));
+    std::string path = ProgramPath(program, userPath);
+    if (path.empty())
+        path = platform::ToNativePath(program);
+    if (quoted)
+        path = "\"" + path + "\"";
+    // The package writes the arguments as Windows reads them: elsewhere
+    // their "\" become the system's separators, while on Windows they stay
+    // as written, since "/" starts the switches there.
+    std::string arguments = platform::kPathSeparator != '\\' ? platform::ToNativePath(rest) : rest;
+    ReplaceAll("%UserPath%", userPath, arguments);
+    return path + arguments;
+}
+
 void TUninstallEntryStep::Run(TRunContext& run)
 {
-    // The package writes the command as Windows reads it: elsewhere its "\"
-    // become the system's separators, while on Windows it stays as written,
-    // since "/" starts the switches there.
-    std::string command = run.Ini.ReadCommon("UninstallCommand");
-    if (platform::kPathSeparator != '\\')
-        command = platform::ToNativePath(command);
-    if (command.empty() || run.Plan.ProgramKey.empty())
+    const std::string configured = run.Ini.ReadCommon("UninstallCommand");
+    if (configured.empty() || run.Plan.ProgramKey.empty())
         return;
-    ReplaceAll("%UserPath%", run.UserPath(), command);
-    const std::string key = kUninstallKey + run.Plan.ProgramKey;
+    const std::string command = InstalledCommand(configured, run.UserPath());
+    const std::string key = UninstallKey(run.Plan.ProgramKey);
     const std::string displayName = UninstallDisplayName(run.Plan.ProgramFolder, run.Plan.ProgramName);
+    for (const char* name : {"DisplayIcon", "DisplayName", "UninstallString"})
+        run.WillSetValue(key, name);
     // The store answers every failure with false; an entry it would not take
     // is not worth stopping an installation for.
     platform::WriteMachineValue(key, "DisplayIcon", command);

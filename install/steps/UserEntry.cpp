@@ -62,6 +62,7 @@ void TUserEntryStep::Run(TRunContext& run)
     const std::string fileName = ProfilesFileName(run);
     if (!platform::FileExists(fileName) && run.Log != nullptr)
         run.Log->LogFileCreated(fileName);
+    run.WillChangeFile(fileName);
     TIniFile profiles(fileName);
     run.UserEntryName = NewUniqueId(false);
     const std::string computer = ComputerName();

@@ -1,8 +1,13 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/File.h"
+#include "platform/FileCommit.h"
 #include "platform/posix/RenameNoReplace.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -40,10 +45,19 @@ bool IsWritableFile(const struct stat& info)
 
 // A fresh file beside the path, with the mode, holding the bytes on the
 // disk; its name, or nothing when it could not be made whole.
+constexpr const char* kFreshMark = ".~";
+constexpr size_t kFreshLetters = 6;
+
+int MakeFreshFile(const std::string& path, std::string& name)
+{
+    name = path + kFreshMark + std::string(kFreshLetters, 'X');
+    return ::mkstemp(name.data());
+}
+
 std::optional<std::string> WriteFreshFile(const std::string& path, mode_t mode, std::string_view bytes)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = MakeFreshFile(path, temporary);
     if (fd < 0)
         return std::nullopt;
     bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -90,6 +104,25 @@ Created CreateFileContents(const std::string& path, std::string_view bytes)
     return taken ? Created::NameTaken : Created::Failed;
 }
 
+bool ReplaceWithCopyOf(const std::string& path, const std::string& source)
+{
+    const File original = File::Open(source, OpenMode::Read);
+    if (path.empty() || !original.IsOpen() || !original.IsRegular())
+        return false;
+    std::string temporary;
+    const int fd = MakeFreshFile(path, temporary);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    File copy = File::Open(temporary, OpenMode::ReadWrite);
+    bool copied = copy.IsOpen() && original.CopyTo(copy) && SyncFile(copy);
+    copy.Close();
+    copied = copied && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!copied)
+        ::unlink(temporary.c_str());
+    return copied;
+}
+
 bool AppendFileContents(const std::string& path, std::string_view bytes)
 {
     // Never through a link, which could lead anywhere, and never waiting for
@@ -106,6 +139,30 @@ bool AppendFileContents(const std::string& path, std::string_view bytes)
         static_cast<void>(::ftruncate(fd, existing.st_size) == 0);
     }
     return ::close(fd) == 0 && written;
+}
+
+std::vector<std::string> LeftoverFreshFiles(const std::string& path)
+{
+    std::vector<std::string> leftovers;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + kFreshMark;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return leftovers;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kFreshLetters || !name.starts_with(prefix))
+            continue;
+        const bool letters = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        struct stat info {};
+        const std::string full = (folder == "/" ? "" : folder) + "/" + name;
+        if (letters && ::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            leftovers.push_back(full);
+    }
+    ::closedir(listing);
+    return leftovers;
 }
 
 } // namespace norva::platform

@@ -427,4 +427,20 @@ bool Directory::SetAttributes(uint32_t attributes) const
     return ::fremovexattr(handle_, kAttributeXattr) == 0 || errno == ENODATA;
 }
 
+EntryKind KindOf(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? EntryKind::Missing : EntryKind::Other;
+    return KindFromMode(info.st_mode);
+}
+
+std::optional<FileId> IdOf(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 } // namespace norva::platform

@@ -18,17 +18,18 @@ std::string ParentOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+} // namespace
+
 // A rename is durable only once the folder that holds the names is on disk.
-void SyncParent(const std::string& path)
+bool SyncFolderOf(const std::string& path)
 {
     const int fd = ::open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
-
-} // namespace
 
 bool SyncFile(File& file)
 {
@@ -45,7 +46,7 @@ bool ReplaceFile(const std::string& from, const std::string& to)
 {
     if (from.empty() || to.empty() || std::rename(from.c_str(), to.c_str()) != 0)
         return false;
-    SyncParent(to);
+    SyncFolderOf(to);
     return true;
 }
 
@@ -54,7 +55,7 @@ bool ExchangePaths(const std::string& first, const std::string& second)
     if (first.empty() || second.empty() ||
         ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
         return false;
-    SyncParent(second);
+    SyncFolderOf(second);
     return true;
 }
 
@@ -62,7 +63,7 @@ bool LinkFile(const std::string& existing, const std::string& newName)
 {
     if (existing.empty() || newName.empty() || ::link(existing.c_str(), newName.c_str()) != 0)
         return false;
-    SyncParent(newName);
+    SyncFolderOf(newName);
     return true;
 }
 

@@ -159,6 +159,24 @@ std::optional<std::int64_t> GetModificationTime(const std::string& path)
     return static_cast<std::int64_t>(info.st_mtime);
 }
 
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileStamp{static_cast<uint64_t>(info.st_size),
+                     static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+                     static_cast<uint32_t>(info.st_mode & 07777)};
+}
+
+std::optional<uint64_t> FileSize(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || !Stat(path, info) || info.st_size < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+}
+
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
 {
     DIR* dir = ::opendir(path.c_str());

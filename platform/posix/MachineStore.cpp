@@ -59,7 +59,7 @@ std::string Unescape(const std::string& text)
 // The key names a file directly in the store's root: every byte outside a small
 // safe set is escaped, so no key can reach outside the root or clash with
 // another one that differs only in Latin letter case.
-std::string KeyFile(const std::string& key)
+std::string KeyStem(const std::string& key)
 {
     std::string file;
     size_t start = 0;
@@ -83,7 +83,13 @@ std::string KeyFile(const std::string& key)
         }
         start = end + 1;
     }
-    return file.empty() ? file : StoreRoot() + "/" + file + ".key";
+    return file;
+}
+
+std::string KeyFile(const std::string& key)
+{
+    const std::string stem = KeyStem(key);
+    return stem.empty() ? stem : StoreRoot() + "/" + stem + ".key";
 }
 
 bool SameName(const std::string& a, const std::string& b)
@@ -144,24 +150,11 @@ private:
     bool locked_ = false;
 };
 
-} // namespace
-
-std::optional<std::string> ReadMachineValue(const std::string& key, const std::string& name)
-{
-    const std::string file = KeyFile(key);
-    if (file.empty())
-        return std::nullopt;
-    const std::optional<Values> values = LoadKey(file);
-    if (!values)
-        return std::nullopt;
-    for (const auto& [stored, value] : *values) {
-        if (SameName(stored, name))
-            return value;
-    }
-    return std::string();
-}
-
-bool WriteMachineValue(const std::string& key, const std::string& name, const std::string& value)
+// Loads the key under the store's lock, lets the change work on its values
+// and saves them; a key left without values is removed. False when the key
+// could not be read or written.
+template <typename Change>
+bool ChangeKey(const std::string& key, Change change)
 {
     const std::string file = KeyFile(key);
     if (file.empty())
@@ -171,23 +164,93 @@ bool WriteMachineValue(const std::string& key, const std::string& name, const st
     StoreLock lock(StoreRoot());
     if (!lock.Locked())
         return false;
+    // Under the lock no other writer is at work: what a writer that was cut
+    // off left beside the key goes.
+    for (const std::string& leftover : LeftoverFreshFiles(file))
+        std::filesystem::remove(leftover, error);
     Values values;
-    if (std::filesystem::exists(file, error)) {
+    const bool existed = std::filesystem::exists(file, error);
+    if (existed) {
         std::optional<Values> loaded = LoadKey(file);
         if (!loaded)
             return false;
         values = std::move(*loaded);
     }
-    bool replaced = false;
-    for (auto& [stored, old] : values) {
-        if (SameName(stored, name)) {
-            old = value;
-            replaced = true;
+    if (!change(values))
+        return true;
+    if (values.empty())
+        return !existed || std::filesystem::remove(file, error);
+    return SaveKey(file, values);
+}
+
+// The stored value, or nothing when the key or the value is missing.
+std::optional<std::string> StoredValue(const std::string& key, const std::string& name)
+{
+    const std::string file = KeyFile(key);
+    const std::optional<Values> values = file.empty() ? std::nullopt : LoadKey(file);
+    if (values) {
+        for (const auto& [stored, value] : *values) {
+            if (SameName(stored, name))
+                return value;
         }
     }
-    if (!replaced)
-        values.emplace_back(name, value);
-    return SaveKey(file, values);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ReadMachineValue(const std::string& key, const std::string& name)
+{
+    const std::string file = KeyFile(key);
+    if (file.empty() || !LoadKey(file))
+        return std::nullopt;
+    return StoredValue(key, name).value_or(std::string());
+}
+
+bool MachineValueExists(const std::string& key, const std::string& name)
+{
+    return StoredValue(key, name).has_value();
+}
+
+bool WriteMachineValue(const std::string& key, const std::string& name, const std::string& value)
+{
+    return ChangeKey(key, [&](Values& values) {
+        bool replaced = false;
+        for (auto& [stored, old] : values) {
+            if (SameName(stored, name)) {
+                old = value;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            values.emplace_back(name, value);
+        return true;
+    });
+}
+
+bool DeleteMachineValue(const std::string& key, const std::string& name)
+{
+    return ChangeKey(key, [&](Values& values) {
+        const size_t before = values.size();
+        std::erase_if(values, [&](const auto& value) { return SameName(value.first, name); });
+        return values.size() != before;
+    });
+}
+
+std::vector<std::string> MachineSubkeys(const std::string& key)
+{
+    std::vector<std::string> names;
+    const std::string prefix = KeyStem(key) + "+";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(StoreRoot(), error)) {
+        const std::string file = entry.path().filename().string();
+        if (prefix.size() > 1 && file.starts_with(prefix) && file.ends_with(".key")) {
+            const std::string rest = file.substr(prefix.size(), file.size() - prefix.size() - 4);
+            if (!rest.empty() && rest.find('+') == std::string::npos)
+                names.push_back(Unescape(rest));
+        }
+    }
+    return names;
 }
 
 } // namespace norva::platform

@@ -81,18 +81,28 @@ std::string ProgramsMenuFileStem(const std::string& folderName)
     return stem;
 }
 
-bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
-                       const std::vector<std::string>& launchers)
+std::vector<std::string> ProgramsMenuFiles(const std::string& folderName)
 {
     const std::string entriesFolder = DirectoryEntriesFolder();
     const std::string mergeFolder = MenuMergeFolder();
-    if (entriesFolder.empty() || mergeFolder.empty() || !MakeFolders(entriesFolder) || !MakeFolders(mergeFolder))
-        return false;
+    if (entriesFolder.empty() || mergeFolder.empty())
+        return {};
     const std::string stem = ProgramsMenuFileStem(folderName);
-    const std::string directoryFile = stem + ".directory";
-    return WriteDesktopFile(WithSlash(entriesFolder) + directoryFile, DirectoryEntryText(folderName), false)
-           && ReplaceFileContents(WithSlash(mergeFolder) + stem + ".menu",
-                                  MergedMenuText(programsFolder, folderName, directoryFile, launchers));
+    return {WithSlash(entriesFolder) + stem + ".directory", WithSlash(mergeFolder) + stem + ".menu"};
+}
+
+bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
+                       const std::vector<std::string>& launchers)
+{
+    const std::vector<std::string> files = ProgramsMenuFiles(folderName);
+    if (files.empty())
+        return false;
+    const std::filesystem::path entryFile = files[0];
+    const std::filesystem::path menuFile = files[1];
+    return MakeFolders(entryFile.parent_path()) && MakeFolders(menuFile.parent_path())
+           && WriteDesktopFile(files[0], DirectoryEntryText(folderName), false)
+           && ReplaceFileContents(files[1], MergedMenuText(programsFolder, folderName,
+                                                           entryFile.filename().string(), launchers));
 }
 
 } // namespace norva::platform::posix

@@ -14,6 +14,10 @@ namespace norva::platform::posix {
 bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
                        const std::vector<std::string>& launchers);
 
+// The two files WriteProgramsMenu writes for the folder, directory entry
+// first; none when the desktop's folders are unknown.
+std::vector<std::string> ProgramsMenuFiles(const std::string& folderName);
+
 // The name both files share, before their extensions: safe as a file name.
 std::string ProgramsMenuFileStem(const std::string& folderName);
 

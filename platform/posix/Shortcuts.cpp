@@ -2,6 +2,7 @@
 
 #include "platform/FileMode.h"
 #include "platform/posix/DesktopEntry.h"
+#include "platform/posix/DesktopFolders.h"
 #include "platform/posix/ProgramsMenu.h"
 
 namespace norva::platform {
@@ -38,6 +39,30 @@ bool ShowMenuFolder(const std::string& programsFolder, const std::string& folder
                     const std::vector<std::string>& shortcutFiles)
 {
     return posix::WriteProgramsMenu(programsFolder, folderName, shortcutFiles);
+}
+
+std::vector<std::string> MenuFolderFiles(const std::string& folderName)
+{
+    return posix::ProgramsMenuFiles(folderName);
+}
+
+std::vector<std::string> MenuFolderPlaces()
+{
+    std::vector<std::string> places;
+    for (std::string folder : {posix::DirectoryEntriesFolder(), posix::MenuMergeFolder()}) {
+        if (!folder.empty())
+            places.push_back(std::move(folder));
+    }
+    return places;
+}
+
+bool IsShortcutFile(const std::string& path)
+{
+    for (const char* extension : {kShortcutExtension, ".directory", ".menu"}) {
+        if (path.ends_with(extension))
+            return true;
+    }
+    return false;
 }
 
 } // namespace norva::platform

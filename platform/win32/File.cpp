@@ -530,4 +530,19 @@ bool Directory::SetAttributes(uint32_t attributes) const
     return ::SetFileAttributesW(path_.c_str(), bits == 0 ? FILE_ATTRIBUTE_NORMAL : bits);
 }
 
+EntryKind KindOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return name.empty() || IsMissing(::GetLastError()) ? EntryKind::Missing : EntryKind::Other;
+    return KindFromAttributes(attributes);
+}
+
+std::optional<FileId> IdOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    return name.empty() ? std::nullopt : win32::IdOfName(name);
+}
+
 } // namespace norva::platform

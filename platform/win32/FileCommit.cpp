@@ -11,6 +11,18 @@ bool SyncFile(File& file)
     return file.IsOpen() && ::FlushFileBuffers(static_cast<HANDLE>(file.Handle()));
 }
 
+bool SyncFolderOf(const std::string& path)
+{
+    // NTFS logs every change of a folder's names; the renames of this layer
+    // go with MOVEFILE_WRITE_THROUGH, so a name stands on the disk once the
+    // call that made it returned. What is left to tell is whether the folder
+    // is there.
+    const size_t slash = path.find_last_of("\\/");
+    const std::wstring folder = win32::SystemPath(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1));
+    const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool ReplaceFile(const std::string& from, const std::string& to)
 {
     const std::wstring source = win32::SystemPath(from);

@@ -152,6 +152,32 @@ std::optional<std::int64_t> GetModificationTime(const std::string& path)
     return win32::UnixTimeFromFileTime(written);
 }
 
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    // The attributes of the name itself: a reparse point is no plain file.
+    if (name.empty() || !::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+        return std::nullopt;
+    // File times count 100 ns from 1601.
+    constexpr int64_t kUnixEpoch = 116444736000000000;
+    const int64_t ticks = static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32)
+                                               | data.ftLastWriteTime.dwLowDateTime);
+    return FileStamp{(uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, (ticks - kUnixEpoch) * 100,
+                     data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)};
+}
+
+std::optional<uint64_t> FileSize(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const win32::ScopedHandle handle(name.empty() ? INVALID_HANDLE_VALUE : OpenForAttributes(name, FILE_READ_ATTRIBUTES));
+    LARGE_INTEGER size {};
+    if (!handle.IsOpen() || !::GetFileSizeEx(handle.Get(), &size) || size.QuadPart < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(size.QuadPart);
+}
+
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)
 {
     const auto found = win32::ListFolder(win32::SystemPath(path));

@@ -98,4 +98,67 @@ bool WriteMachineValue(const std::string& key, const std::string& name, const st
                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+bool MachineValueExists(const std::string& key, const std::string& name)
+{
+    if (key.empty())
+        return false;
+    const StoreKey where = Locate(key);
+    OpenKey opened;
+    return ::RegOpenKeyExW(where.root, where.path.c_str(), 0, KEY_QUERY_VALUE | kView, opened.Out()) == ERROR_SUCCESS
+        && ::RegQueryValueExW(opened.Get(), win32::Widen(name).c_str(), nullptr, nullptr, nullptr, nullptr)
+               == ERROR_SUCCESS;
+}
+
+bool DeleteMachineValue(const std::string& key, const std::string& name)
+{
+    if (key.empty())
+        return false;
+    const StoreKey where = Locate(key);
+    OpenKey opened;
+    const LSTATUS status =
+        ::RegOpenKeyExW(where.root, where.path.c_str(), 0, KEY_SET_VALUE | KEY_QUERY_VALUE | kView, opened.Out());
+    if (status == ERROR_FILE_NOT_FOUND)
+        return true;
+    if (status != ERROR_SUCCESS)
+        return false;
+    const LSTATUS deleted = ::RegDeleteValueW(opened.Get(), win32::Widen(name).c_str());
+    if (deleted != ERROR_SUCCESS && deleted != ERROR_FILE_NOT_FOUND)
+        return false;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    if (::RegQueryInfoKeyW(opened.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                           nullptr, nullptr, nullptr) == ERROR_SUCCESS
+        && subkeys == 0 && values == 0)
+        ::RegDeleteKeyExW(where.root, where.path.c_str(), kView, 0);
+    return true;
+}
+
+std::vector<std::string> MachineSubkeys(const std::string& key)
+{
+    std::vector<std::string> names;
+    if (key.empty())
+        return names;
+    const StoreKey where = Locate(key);
+    OpenKey opened;
+    if (::RegOpenKeyExW(where.root, where.path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS | kView, opened.Out())
+        != ERROR_SUCCESS)
+        return names;
+    // Key names are at most 255 characters.
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        const LSTATUS status = ::RegEnumKeyExW(opened.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status != ERROR_SUCCESS)
+            break;
+        std::string text = win32::Narrow(std::wstring_view(name, length));
+        // As the file store elsewhere keeps them, whose callers compare so.
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        names.push_back(std::move(text));
+    }
+    return names;
+}
+
 } // namespace norva::platform

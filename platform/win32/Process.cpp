@@ -85,16 +85,18 @@ constexpr DWORD kFirstErrorStatus = 0xC0000000u;
 
 } // namespace
 
-bool StartDetachedProgram(const std::string& path)
+bool StartDetachedProgram(const std::string& path, const std::vector<std::string>& arguments)
 {
     if (path.empty())
         return false;
     // The plain form: the system starts no program by its long (\\?\) name.
     const std::wstring program = win32::Widen(FullPath(path));
-    // The program's own name as the whole command line, quoted so that it
-    // stays one argument; the file itself is named apart from it, so that no
+    // The program's own name first, quoted so that it stays one argument,
+    // then each argument as one word; the file itself is named apart from it, so that no
     // part of a path with blanks is ever taken for a program of its own.
     std::wstring commandLine = QuotedArgument(win32::Widen(path));
+    for (const std::string& argument : arguments)
+        commandLine += L" " + QuotedArgument(win32::Widen(argument));
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -154,6 +156,11 @@ std::optional<int> RunProgram(const std::string& program, const std::vector<std:
         || code >= kFirstErrorStatus)
         return std::nullopt;
     return static_cast<int>(code);
+}
+
+int CurrentProcessId()
+{
+    return static_cast<int>(::GetCurrentProcessId());
 }
 
 } // namespace norva::platform

@@ -1,5 +1,6 @@
 #include "platform/ShellFolders.h"
 
+#include "platform/win32/KnownFolders.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Wide.h"
 
@@ -24,30 +25,18 @@ std::string StandIn(const wchar_t* name)
     return root != nullptr && *root != L'\0' ? win32::Narrow(std::wstring(root) + L"\\" + name) : std::string();
 }
 
-std::string KnownFolder(REFKNOWNFOLDERID id)
-{
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path != nullptr)
-        folder = win32::Narrow(path);
-    ::CoTaskMemFree(path);
-    while (folder.size() > 3 && folder.back() == '\\')
-        folder.pop_back();
-    return folder;
-}
-
 } // namespace
 
 std::string ProgramsFolder()
 {
     const std::string standIn = StandIn(L"Programs");
-    return standIn.empty() ? KnownFolder(FOLDERID_Programs) : standIn;
+    return standIn.empty() ? win32::KnownFolder(FOLDERID_Programs) : standIn;
 }
 
 std::string DesktopFolder()
 {
     const std::string standIn = StandIn(L"Desktop");
-    return standIn.empty() ? KnownFolder(FOLDERID_Desktop) : standIn;
+    return standIn.empty() ? win32::KnownFolder(FOLDERID_Desktop) : standIn;
 }
 
 std::string QuickLaunchFolder()
@@ -58,7 +47,7 @@ std::string QuickLaunchFolder()
     // FOLDERID_QuickLaunch names this folder; it is built from the roaming
     // application data instead, which every system answers (Wine has no
     // quick-launch folder of its own).
-    const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+    const std::string appData = win32::KnownFolder(FOLDERID_RoamingAppData);
     return appData.empty() ? appData : appData + "\\Microsoft\\Internet Explorer\\Quick Launch";
 }
 

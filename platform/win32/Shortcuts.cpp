@@ -5,6 +5,8 @@
 #include "platform/win32/System.h"
 #include "platform/win32/Wide.h"
 
+#include <algorithm>
+#include <cctype>
 #include <objbase.h>
 #include <objidl.h>
 #include <shlguid.h>
@@ -78,6 +80,27 @@ bool ShowMenuFolder(const std::string& /*programsFolder*/, const std::string& /*
 {
     // The shell shows every folder of its Programs menu as it is.
     return true;
+}
+
+std::vector<std::string> MenuFolderFiles(const std::string& /*folderName*/)
+{
+    return {};
+}
+
+std::vector<std::string> MenuFolderPlaces()
+{
+    return {};
+}
+
+bool IsShortcutFile(const std::string& path)
+{
+    const std::string_view extension = kShortcutExtension;
+    if (path.size() < extension.size())
+        return false;
+    const std::string_view end = std::string_view(path).substr(path.size() - extension.size());
+    return std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
 }
 
 } // namespace norva::platform

@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -172,6 +175,44 @@ TEST_F(UnattendedProcessTest, ModesThatNeedAWindowSayItWithoutADisplay)
         EXPECT_EQ(errors.find("platform plugin"), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir_ / "unpacked"));
     }
+}
+
+// A setup killed in the middle of its run (SIGKILL, which nothing sees):
+// the next `setup -s` tells on standard error that it rolls that run back
+// before its first check, and then installs.
+TEST_F(UnattendedProcessTest, TheNextStartRollsBackARunThatWasKilled)
+{
+    MakePackage({{"common\\Data\\bulk.bin", test::Noise(3000000, 5)}, {"user\\Bin\\Zet.exe", test::kProgramImage}});
+    archive_.reset();
+    const std::string lines =
+        "Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() + "\r\nProgramFolder=Зет Меню\r\n";
+    const std::string answers = dir_.Write("answers.ini", Utf8ToCp1251("[Setup]\r\n" + lines));
+    const pid_t first = ::fork();
+    if (first == 0) {
+        ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
+        ::execl(setup_.c_str(), setup_.c_str(), "-s", answers.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Once the run has marked the user section it is under way.
+    int status = 0;
+    for (int waited = 0; !fs::exists(UserPath() + "_setup.mark") && waited < 60000; ++waited) {
+        ASSERT_EQ(::waitpid(first, &status, WNOHANG), 0) << "the run ended before it marked its section";
+        ::usleep(1000);
+    }
+    ::kill(first, SIGKILL);
+    ::waitpid(first, &status, 0);
+    bool cutOff = false;
+    for (const auto& entry : fs::directory_iterator(dir_ / "state/journals")) {
+        const std::string journal = TempDir::Read(entry.path() / "journal");
+        cutOff = cutOff || journal.find("\tinstalled\n") == std::string::npos;
+    }
+
+    ASSERT_EQ(Run(lines + "Accept=same,nonempty\r\n"), 0) << errors_;
+    const std::string notice = "Сообщение: Установка программы «Зет» в «" + CommonPath() + "» и «" + UserPath() +
+                               "» была прервана. Программа установки вернет все, что та успела изменить, в прежнее "
+                               "состояние.\nСообщение: Откат установки закончен.\n";
+    EXPECT_EQ(errors_.starts_with(notice), cutOff) << errors_;
+    EXPECT_TRUE(errors_.ends_with("Установка на Вашем компьютере программы «Зет» успешно проведена.\n")) << errors_;
 }
 
 // A FIFO under the configuration's name would wait for a writer forever and

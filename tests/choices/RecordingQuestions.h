@@ -19,6 +19,7 @@ inline std::string TopicName(TTopic topic)
     case TTopic::OlderBuild: return "OlderBuild";
     case TTopic::LowSpace: return "LowSpace";
     case TTopic::ReuseProgramFolder: return "ReuseProgramFolder";
+    case TTopic::RemoveInstallation: return "RemoveInstallation";
     }
     return "?";
 }

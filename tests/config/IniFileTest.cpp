@@ -242,6 +242,24 @@ TEST(IniFileTest, WriteSeesEarlierWritesOfTheSameObject)
     EXPECT_EQ(TempDir::Read(dir / "a.ini"), "[A]\r\n1=a\r\n2=c\r\n[B]\r\n1=b\r\n");
 }
 
+// A removal takes one workplace's section out of a profiles file that
+// others share: only the first section of the name, with all its lines, and
+// nothing else moves.
+TEST(IniFileTest, ErasingASectionTakesItsLinesOnly)
+{
+    TempDir dir;
+    const std::string text = Utf8ToCp1251("; список мест\r\n[admin]\r\nPassword=\r\n[РМ1]\r\nPath=/a/\r\n\r\n; его заметка\r\n"
+                                          "[РМ2]\r\nPath=/b/\r\n[рм1]\r\nPath=/c/\r\n");
+    TIniFile ini(dir.Write("Profiles.ini", text));
+    ini.EraseSection("рм1");
+    EXPECT_EQ(TempDir::Read(dir / "Profiles.ini"),
+              Utf8ToCp1251("; список мест\r\n[admin]\r\nPassword=\r\n[РМ2]\r\nPath=/b/\r\n[рм1]\r\nPath=/c/\r\n"));
+    EXPECT_EQ(ini.ReadString("РМ1", "Path", "none"), "/c/");
+    const auto written = std::filesystem::last_write_time(dir / "Profiles.ini");
+    ini.EraseSection("РМ3");
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "Profiles.ini"), written);
+}
+
 // A refused write raises the write error naming the file and loses nothing.
 class IniWriteFailureTest : public testing::Test {
 protected:

@@ -109,8 +109,8 @@ inline std::vector<PackEntry> PackEntries(const std::vector<PackageItem>& items)
 }
 
 // Gives each test a home of its own below its temporary folder: the shell
-// folders, the machine store and the registry's shared names all point
-// there, so a run touches nothing of the machine's.
+// folders, the machine store, the journals and the registry's shared names
+// all point there, so a run touches nothing of the machine's.
 class InstallFixture : public RegistryFixture {
 protected:
     InstallFixture()
@@ -120,6 +120,7 @@ protected:
         test::SetEnvironment("XDG_CONFIG_HOME", (dir_ / "home/.config"));
         test::SetEnvironment("NORVA_SHELL_FOLDERS", (dir_ / "home"));
         test::SetEnvironment("NORVA_MACHINE_STORE", (dir_ / "store"));
+        test::SetEnvironment("NORVA_STATE_DIR", (dir_ / "state"));
         std::filesystem::create_directories(TempDir::Utf8Path(Desktop()));
     }
 

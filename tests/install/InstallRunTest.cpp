@@ -62,7 +62,7 @@ TEST_F(InstallRunTest, AFailingStepEndsTheRunWithItsMessageAndNothingAfterItRuns
         EXPECT_EQ(ran_.back(), std::to_string(k));
         // Past the claim and the extraction the button was hidden; it is back
         // for the Fail page.
-        if (k > 1) {
+        if (k > 2) {
             EXPECT_EQ(observer_.calls.back(), "cancel on");
         }
     }
@@ -79,25 +79,26 @@ TEST_F(InstallRunTest, EachTypeRunsItsRowsWithTheirPhasesAndTexts)
         std::vector<std::string> ran;
         std::vector<std::string> shown;
     };
-    const std::vector<std::string> mapPhase = {"cancel off", map, step(kStepProfilesFile), step(kStepDatabaseMap)};
-    std::vector<std::string> full = {extraction};
+    // The stale files go right after the extraction, no longer cancellable.
+    const std::vector<std::string> mapPhase = {map, step(kStepProfilesFile), step(kStepDatabaseMap)};
+    std::vector<std::string> full = {extraction, "cancel off"};
     full.insert(full.end(), mapPhase.begin(), mapPhase.end());
     for (const std::string& text : {user, step(kStepUserEntry), step(kStepCmnFile), step(kStepUserRegistry),
                                     step(kStepShortcuts), std::string("cancel on")})
         full.push_back(text);
-    std::vector<std::string> commonOnly = {extraction};
+    std::vector<std::string> commonOnly = {extraction, "cancel off"};
     commonOnly.insert(commonOnly.end(), mapPhase.begin(), mapPhase.end());
     commonOnly.push_back("cancel on");
     const Case cases[] = {
-        {stFull, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, full},
-        {stCommon, {"0", "1", "2", "3", "4", "10"}, commonOnly},
+        {stFull, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, full},
+        {stCommon, {"0", "1", "2", "3", "4", "5", "11"}, commonOnly},
         {stAddUser,
-         {"0", "1", "5", "6", "7", "8", "9", "10"},
+         {"0", "1", "2", "6", "7", "8", "9", "10", "11"},
          {extraction, "cancel off", user, step(kStepUserEntry), step(kStepCmnFile), step(kStepUserRegistry),
           step(kStepShortcuts), "cancel on"}},
-        {stUpdateCommon, {"0", "1", "2", "3", "4", "10"}, commonOnly},
+        {stUpdateCommon, {"0", "1", "2", "3", "4", "5", "11"}, commonOnly},
         {stUpdateUser,
-         {"0", "1", "7", "8", "9", "10"},
+         {"0", "1", "2", "8", "9", "10", "11"},
          {extraction, "cancel off", user, step(kStepUserRegistry), step(kStepShortcuts), "cancel on"}},
     };
     for (const Case& c : cases) {
@@ -122,7 +123,8 @@ TEST_F(InstallRunTest, CallsOutOfOrderAreProgrammingErrors)
     EXPECT_THROW(run.Execute(), std::logic_error);
     EXPECT_THROW(run.ErrorMessage(), std::logic_error);
     EXPECT_EQ(run.UserName(), "Иванов Иван");
-    EXPECT_EQ(ran_.size(), 6u);
+    EXPECT_EQ(ran_.size(), 7u);
+    EXPECT_THROW(run.RollBack({}), std::logic_error);
 }
 
 TEST_F(InstallRunTest, AStepThatStartsTheRunAgainIsAProgrammingError)

@@ -1,5 +1,4 @@
 #include "install/InstallRun.h"
-#include "install/Rollback.h"
 #include "install/steps/Extraction.h"
 #include "platform/DirectoryClaim.h"
 #include "platform/FileSystem.h"
@@ -33,37 +32,43 @@ namespace fs = std::filesystem;
 
 class ReliabilityTest : public InstallFixture {
 protected:
-    // Runs the plan's installation; answers the failure's message.
+    // Runs the plan's installation; answers the failure's message. The run
+    // stays for the rollback.
     std::string FailureOf(const TInstallPlan& plan, std::optional<rlim_t> diskLimit = std::nullopt)
     {
-        TInstallRun run(plan, observer_, Archive(), Ini());
+        plan_ = plan;
+        run_.reset();
+        run_ = std::make_unique<TInstallRun>(plan_, observer_, Archive(), Ini());
         TRunState state;
         if (diskLimit) {
             const test::FileSizeLimit full(*diskLimit);
-            state = run.Execute();
+            state = run_->Execute();
         } else {
-            state = run.Execute();
+            state = run_->Execute();
         }
-        return state == TRunState::Failed ? run.ErrorMessage() : "no failure";
+        return state == TRunState::Failed ? run_->ErrorMessage() : "no failure";
     }
 
-    // Rolls the extraction back and compares the tree with the one before,
-    // leaving out what the run made outside the extraction.
+    // Rolls the run back and compares the tree with the one before, leaving
+    // out what the user made meanwhile.
     void ExpectRolledBack(const std::string& root, std::map<std::string, std::string> before,
-                          const std::vector<std::string>& madeOutside = {})
+                          const std::vector<std::string>& madeByTheUser = {})
     {
         std::vector<std::string> restored;
-        RollBackExtraction(Archive(), [&](const std::string& name) { restored.push_back(name); });
-        EXPECT_FALSE(Archive().OnProgress);
-        EXPECT_EQ(restored.size(), Archive().Extracted.size());
+        const TUndoResult undone = run_->RollBack([&](const std::string& what) { restored.push_back(what); });
+        EXPECT_EQ(undone.Failed, std::vector<std::string>{});
+        EXPECT_EQ(restored.size(), static_cast<size_t>(undone.Undone));
         std::map<std::string, std::string> after = Snapshot(root);
-        for (const std::string& path : madeOutside)
+        for (const std::string& path : madeByTheUser)
             EXPECT_EQ(after.erase(path), 1u) << path << " should stay";
         EXPECT_EQ(after, before);
     }
+
+    TInstallPlan plan_;
+    std::unique_ptr<TInstallRun> run_;
 };
 
-TEST_F(ReliabilityTest, RollbackAfterALaterStepFailedRestoresTheExtractionOnly)
+TEST_F(ReliabilityTest, RollbackAfterALaterStepFailedRestoresTheWholeRun)
 {
     const std::string common = CommonPath();
     dir_.Write("Общий раздел/Data/ledger.ini", "old ledger");
@@ -87,9 +92,9 @@ TEST_F(ReliabilityTest, RollbackAfterALaterStepFailedRestoresTheExtractionOnly)
     EXPECT_EQ(TempDir::Read(common + "Data/ledger.ini"), "new ledger");
     dir_.Write("Общий раздел/Kept/mine.txt", "put there after the installation");
 
-    // The profiles file made before the failure stays; the folder holding a
-    // user's file stays with that file.
-    ExpectRolledBack(common, before, {"Profiles/Profiles.ini", "Kept", "Kept/mine.txt"});
+    // The profiles file made before the failure goes too; the folder holding
+    // a user's file stays with that file.
+    ExpectRolledBack(common, before, {"Kept", "Kept/mine.txt"});
 }
 
 TEST_F(ReliabilityTest, AFullDiskDuringTheExtractionLeavesRestorableBackups)
@@ -105,19 +110,38 @@ TEST_F(ReliabilityTest, AFullDiskDuringTheExtractionLeavesRestorableBackups)
     ExpectRolledBack(common, before);
 }
 
-TEST_F(ReliabilityTest, AFullDiskForTheLogFailsTheRunWithTheLogsName)
+// A disk that fills up under the run's own records: the journal, which
+// holds more than the log does, or the log of an earlier installation that
+// is nearly as large as the disk allows. The run fails naming the file and
+// its rollback leaves the section as it was.
+TEST_F(ReliabilityTest, AFullDiskForTheLogOrTheJournalFailsTheRunWithTheFilesName)
 {
     const std::string user = UserPath();
-    dir_.Write("Рабочее место/Readme.txt", "old read-me");
-    const auto before = Snapshot(user);
+    const std::string journals = dir_ / "state/journals/";
     std::vector<PackageItem> items = {{"user\\Readme.txt", "new read-me"}};
     for (int i = 0; i < 20; ++i)
         items.push_back({"user\\Data\\file" + std::to_string(i) + ".txt", "x"});
     MakePackage(items);
-    EXPECT_EQ(FailureOf(Plan(stUpdateUser), 1000), "Не могу записать в " + user + "Bin/_setup.log");
-    EXPECT_EQ(SetupProtocol(), nullptr);
-    // The log and its folder are the run's, not the extraction's.
-    ExpectRolledBack(user, before, {"Bin", "Bin/_setup.log", "Data"});
+    const struct {
+        const char* what;
+        size_t oldLog;  // bytes of an earlier log; 0 for none
+        std::string failing;
+    } cases[] = {
+        {"the journal", 0, journals},
+        {"an earlier log", 990, user + "Bin/_setup.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(user);
+        dir_.Write("Рабочее место/Readme.txt", "old read-me");
+        if (c.oldLog > 0)
+            dir_.Write("Рабочее место/Bin/_setup.log", "[Events]\r\n" + std::string(c.oldLog - 10, ';') + "\r\n");
+        const auto before = Snapshot(user);
+        const std::string error = FailureOf(Plan(stUpdateUser), 1000);
+        EXPECT_TRUE(error.starts_with("Не могу записать в " + c.failing)) << error;
+        EXPECT_EQ(SetupProtocol(), nullptr);
+        ExpectRolledBack(user, before);
+    }
 }
 
 // The database map on a disk that fills up during the run. A registry file
@@ -168,7 +192,18 @@ TEST_F(ReliabilityTest, TheTemplatesBackupOutlivesTheMapsFlush)
     }
     ASSERT_EQ(FailureOf(Plan(stUpdateCommon)), "no failure");
     EXPECT_EQ(TempDir::Read(profiles + "Profiles.bkp"), customised);
-    RollBackExtraction(Archive(), [](const std::string&) {});
+
+    // A step after the map's flush fails, and the rollback brings the
+    // template back from that backup.
+    dir_.Write("Общий раздел/Profiles/Profiles.~mp", customised);
+    for (const auto& entry : fs::directory_iterator(profiles)) {
+        if (entry.path().extension().string().starts_with(".bk"))
+            fs::remove(entry.path());
+    }
+    dir_.Write("Рабочее место/Profile.pvx", "no registry file");
+    ASSERT_NE(FailureOf(Plan(stFull)), "no failure");
+    EXPECT_EQ(TempDir::Read(profiles + "Profiles.bkp"), customised);
+    run_->RollBack({});
     EXPECT_EQ(TempDir::Read(profiles + "Profiles.~mp"), customised);
 }
 

@@ -328,8 +328,10 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
                              fs::is_directory(path) ? "" : TempDir::Read(Utf8(path))});
         }
     }
-    // The product's program is built with the project; a stand-in takes its place.
+    // The product's program and the remover are built with the project;
+    // stand-ins take their places.
     items.push_back({"user\\Bin\\ZetBuh", "#!/bin/sh\n"});
+    items.push_back({"user\\Bin\\setup-remove", "#!/bin/sh\n"});
     MakePackage(items, Cp1251ToUtf8(TempDir::Read(Utf8(source / "_setup.ini"))));
     TInstallPlan plan = Plan(stFull);
     plan.ProgramKey = Ini().ProgramKey();
@@ -348,9 +350,11 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
         test::ExpectValidDesktopFile(file);
 #endif
     }
-    // The demonstration names no uninstall command, as it ships no removal program.
-    EXPECT_FALSE(
-        platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"));
+    // The uninstall entry names the remover the package ships.
+    const std::string remover = user + N("Bin/setup-remove");
+    EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
+              remover);
+    EXPECT_TRUE(Exists(remover));
     // The program that the Finish page offers to start.
     EXPECT_TRUE(Exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
 }

@@ -48,7 +48,7 @@ protected:
         dir_.Write("Рабочее место/Readme.txt", "read me");
         fs::create_directories(TempDir::Utf8Path(dir_ / "group"));
         log_ = std::make_unique<TSetupProtocol>(dir_ / "test.log");
-        return CreateGroupShortcuts(Ini(), section, dir_ / "group", UserPath(), log_.get(), onDesktop);
+        return CreateGroupShortcuts(Ini(), section, dir_ / "group", UserPath(), log_.get(), nullptr, onDesktop);
     }
     std::vector<std::string> Logged() const
     {
@@ -154,8 +154,8 @@ TEST_F(ShortcutsTest, AnEarlierShortcutIsReplaced)
 TEST_F(ShortcutsTest, NoFolderNoShortcuts)
 {
     MakePackage({{"user\\x", "x"}}, "[DesktopIcons]\r\nShortcut_1=\"A.lnk\",\"/bin/sh\",\"\",\"\"\r\n");
-    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", dir_ / "none", UserPath(), nullptr, true).empty());
-    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", "", UserPath(), nullptr, true).empty());
+    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", dir_ / "none", UserPath(), nullptr, nullptr, true).empty());
+    EXPECT_TRUE(CreateGroupShortcuts(Ini(), "DesktopIcons", "", UserPath(), nullptr, nullptr, true).empty());
     EXPECT_FALSE(fs::exists(TempDir::Utf8Path(dir_ / "none")));
 }
 

@@ -48,6 +48,36 @@ TEST_F(UninstallEntryTest, TheCommandPointsIntoTheUserSection)
     EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayName"), "Зет Бухгалтерия");
 }
 
+// A package may spell the program's folder otherwise than the folder the
+// run made for its log (or an older installation has): the entry names the
+// file as it lies on disk, which a file system that minds letter case needs.
+TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
+{
+    const struct {
+        const char* what;
+        std::string configured;
+        std::string installed;  // below the user section
+        std::string command;    // the same
+    } cases[] = {
+        {"unquoted", "%UserPath%bin\\uninstall --quiet", "Bin/uninstall", "Bin/uninstall --quiet"},
+        {"quoted", "\"%UserPath%BIN\\Setup-Remove\" %UserPath%", "Bin/setup-remove", "Bin/setup-remove\" "},
+        {"not installed", "%UserPath%Tools\\remove", "Bin/setup-remove", "Tools/remove"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserPath());
+        dir_.Write("Рабочее место/" + c.installed, "#!/bin/sh\n");
+        MakePackage({{"user\\x", "x"}}, "[Common]\r\nUninstallCommand=" + c.configured + "\r\n");
+        TInstallPlan plan = Plan(stFull);
+        TRunContext run(plan, observer_, Archive(), Ini());
+        TUninstallEntryStep().Run(run);
+        std::string expected = (c.configured.front() == '"' ? "\"" : "") + UserPath() + c.command;
+        if (c.configured.front() == '"')
+            expected += UserPath();
+        EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), expected);
+    }
+}
+
 TEST_F(UninstallEntryTest, NoCommandOrNoKeyLeavesTheListAlone)
 {
     Register("[Common]\r\nProgramName=Зет\r\n");

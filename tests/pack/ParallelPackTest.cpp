@@ -70,8 +70,8 @@ struct Tree {
     std::vector<Source> sources;
 };
 
-// Two files whose streams are larger than what a job may hold while it waits
-// for its turn, one after the other, so the second has to wait.
+// Two files whose streams are several mebibytes, written in many pieces, one
+// after the other, so that the second is done and waits whole for its turn.
 std::vector<Source> LargeFiles()
 {
     return {{"big", "", true},
@@ -378,6 +378,20 @@ TEST_F(ParallelPackTest, GivenFileTimesReplaceTheSourcesOwn)
             EXPECT_EQ(archive.FileMap().Items(2)->DateTime, *platform::GetDosDateTime(items[2].sourcePath));
         }
     }
+}
+
+// A file whose stream may hold more than two jobs let files ahead of their
+// turns hold (16 MiB a job) starts only in its turn, while the files after
+// it run ahead; the pack is still the one of one job. Sparse, so that the
+// file costs neither disk nor reading.
+TEST_F(ParallelPackTest, AFileTooHeavyToStartAheadStartsInItsTurn)
+{
+    const Tree tree{"a heavy file", false, 1, {}};
+    const std::vector<TPackItem> items =
+        Items({{"a.txt", Text(100000, 1)}, {"zeros", ""}, {"b.txt", Text(100000, 2)}, {"c.txt", "c"}});
+    fs::resize_file(items[1].sourcePath, 33 << 20);
+    const test::Bytes one = test::ReadFile(Create("one.pack", tree, items, 1));
+    EXPECT_EQ(test::ReadFile(Create("two.pack", tree, items, 2)), one);
 }
 
 TEST_F(ParallelPackTest, SourceErrorsComeInTheirTurn)

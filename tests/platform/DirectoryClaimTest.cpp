@@ -93,5 +93,38 @@ TEST(DirectoryClaim, AnotherProcessIsRefusedUntilItsHolderEnds)
     test::UnsetEnvironment("NORVA_RUNTIME_DIR");
 }
 
+#ifndef _WIN32
+// A claim's lock file lives as long as the claim: a process that ends
+// normally takes its file away, so that none pile up in the runtime
+// folder; one that is killed leaves its file, which the next claim of the
+// directory takes over. (Windows' claims are named objects, which go with
+// their process.)
+TEST(DirectoryClaim, AProcessThatEndsLeavesNoLockFileBehind)
+{
+    TempDir dir;
+    test::SetEnvironment("NORVA_RUNTIME_DIR", dir / "runtime");
+    std::filesystem::create_directories(dir / "runtime");
+    const auto lockFiles = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "runtime"))
+            count += entry.path().filename().string().starts_with("claim-") ? 1 : 0;
+        return count;
+    };
+    auto ended = HeldElsewhere(dir / "a");
+    EXPECT_EQ(lockFiles(), 1);
+    ended->CloseInput();
+    EXPECT_EQ(ended->Wait(), 0);
+    EXPECT_EQ(lockFiles(), 0);
+
+    auto killed = HeldElsewhere(dir / "a");
+    killed->Kill();
+    killed->Wait();
+    EXPECT_EQ(lockFiles(), 1);
+    EXPECT_TRUE(ClaimDirectory(dir / "a"));
+    EXPECT_EQ(lockFiles(), 1);
+    test::UnsetEnvironment("NORVA_RUNTIME_DIR");
+}
+#endif
+
 } // namespace
 } // namespace norva::platform

@@ -103,6 +103,20 @@ TEST(FileSystem, MoveRefusesATakenName)
     EXPECT_FALSE(PathExists(from));
 }
 
+TEST(FileSystem, FileSizeFollowsLinksAndTellsNothingForAMissingFile)
+{
+    TempDir dir;
+    const auto file = dir.Write("five", "12345");
+    std::filesystem::create_symlink(file, dir / "link");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    EXPECT_EQ(FileSize(file), 5u);
+    EXPECT_EQ(FileSize(dir.Write("empty", "")), 0u);
+    EXPECT_EQ(FileSize(dir / "link"), 5u);
+    EXPECT_EQ(FileSize(dir / "dangling"), std::nullopt);
+    EXPECT_EQ(FileSize(dir / "missing"), std::nullopt);
+    EXPECT_EQ(FileSize(""), std::nullopt);
+}
+
 TEST(FileSystem, CreateFileContentsReplacesNothing)
 {
     TempDir dir;

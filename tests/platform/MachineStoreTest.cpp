@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -91,6 +93,55 @@ TEST_F(MachineStoreTest, RefusedAccessIsSilent)
     EXPECT_FALSE(ReadMachineValue("Software\\Zet", "CommonPath").has_value());
     EXPECT_FALSE(WriteMachineValue("", "CommonPath", "/srv/"));
 }
+
+// What an undo needs: whether a value was there at all, its removal, and
+// the keys below a key.
+TEST_F(MachineStoreTest, ValuesAreToldApartFromEmptyOnesAndCanGo)
+{
+    ASSERT_TRUE(WriteMachineValue("Software\\Zet", "Empty", ""));
+    ASSERT_TRUE(WriteMachineValue("Software\\Zet", "Path", "/srv/"));
+    EXPECT_TRUE(MachineValueExists("Software\\Zet", "empty"));
+    EXPECT_FALSE(MachineValueExists("Software\\Zet", "Other"));
+    EXPECT_FALSE(MachineValueExists("Software\\None", "Path"));
+
+    EXPECT_TRUE(DeleteMachineValue("Software\\Zet", "PATH"));
+    EXPECT_FALSE(MachineValueExists("Software\\Zet", "Path"));
+    EXPECT_TRUE(DeleteMachineValue("Software\\Zet", "Path"));  // gone already
+    EXPECT_TRUE(MachineValueExists("Software\\Zet", "Empty"));
+    // The key goes with its last value.
+    EXPECT_TRUE(DeleteMachineValue("Software\\Zet", "Empty"));
+    EXPECT_FALSE(ReadMachineValue("Software\\Zet", "Empty").has_value());
+    EXPECT_TRUE(MachineSubkeys("Software").empty());
+}
+
+TEST_F(MachineStoreTest, SubkeysAreListedOneLevelDown)
+{
+    for (const char* key : {"Uninstall\\Zet", "Uninstall\\Зет Бух", "Uninstall\\Zet\\Deeper", "Uninstallers\\X",
+                            "Other\\Zet"})
+        ASSERT_TRUE(WriteMachineValue(key, "v", "1"));
+    std::vector<std::string> names = MachineSubkeys("UNINSTALL");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"zet", "Зет Бух"}));
+    EXPECT_TRUE(MachineSubkeys("Nothing").empty());
+}
+
+#ifndef _WIN32
+// A writer killed between writing a key's fresh file and renaming it leaves
+// that file; the key's next change takes it away.
+TEST_F(MachineStoreTest, WhatACutOffWriteLeftGoesWithTheKeysNextChange)
+{
+    ASSERT_TRUE(WriteMachineValue("Software\\Zet", "Path", "/srv/"));
+    const std::string key = root_ + "/software+zet.key";
+    ASSERT_TRUE(std::filesystem::exists(key));
+    test::TempDir::Read(key);
+    std::ofstream(key + ".~AbC123") << "Path=/half";
+    std::ofstream(key + ".~notmine") << "the user's";
+    ASSERT_TRUE(DeleteMachineValue("Software\\Zet", "Other"));
+    EXPECT_FALSE(std::filesystem::exists(key + ".~AbC123"));
+    EXPECT_TRUE(std::filesystem::exists(key + ".~notmine"));
+    EXPECT_EQ(ReadMachineValue("Software\\Zet", "Path"), "/srv/");
+}
+#endif
 
 #ifdef _WIN32
 // Without the stand-in the store is HKEY_LOCAL_MACHINE in its 32-bit view,

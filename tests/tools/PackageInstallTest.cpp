@@ -32,6 +32,7 @@ protected:
                               {"NORVA_RUNTIME_DIR", dir_ / "runtime"},
                               {"NORVA_SHM_PREFIX", "/norva-package-test-" + std::to_string(::getpid()) + "-"},
                               {"NORVA_MACHINE_STORE", dir_ / "store"},
+                              {"NORVA_STATE_DIR", dir_ / "state"},
                               {"DISPLAY", ""},
                               {"WAYLAND_DISPLAY", ""}};
     }

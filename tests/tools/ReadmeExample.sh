@@ -34,7 +34,7 @@ chmod 700 "$machine/runtime"
 printf '[Setup]\r\nType=1\r\nCommonPath=%s\r\nUserPath=%s\r\nDesktopShortcuts=1\r\n' \
   "$machine/common/" "$machine/user/" >"$work/answers.ini"
 HOME="$machine/home" XDG_DATA_HOME="$machine/home/.local/share" XDG_CONFIG_HOME="$machine/home/.config" \
-  XDG_RUNTIME_DIR="$machine/runtime" NORVA_RUNTIME_DIR="$machine/runtime" NORVA_MACHINE_STORE="$machine/store" \
+  XDG_RUNTIME_DIR="$machine/runtime" NORVA_RUNTIME_DIR="$machine/runtime" NORVA_MACHINE_STORE="$machine/store" NORVA_STATE_DIR="$machine/state" \
   NORVA_SHM_PREFIX="/norva-readme-$$-" DISPLAY= WAYLAND_DISPLAY= \
   "$package/setup" -s "$work/answers.ini"
 [ -x "$machine/user/Bin/zetbuh" ] || { echo "the main program was not installed" >&2; exit 1; }

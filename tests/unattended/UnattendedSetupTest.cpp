@@ -1,7 +1,9 @@
 #include "config/DefaultPaths.h"
 #include "config/Drives.h"
 #include "config/TextUtils.h"
+#include "install/Recovery.h"
 #include "install/RunTexts.h"
+#include "install/TargetMark.h"
 #include "platform/FileSystem.h"
 #include "platform/Shortcuts.h"
 #include "tests/install/InstallFixture.h"
@@ -248,13 +250,11 @@ TEST_F(FailedRunTest, AFailureInTheMapPhaseIsRolledBack)
                                   "Идет откат установки...\nОшибка: Откат установки закончен.\n"))
         << output_;
 
-    // What the extraction made or replaced is as it was; the log, the
-    // profiles file and the folders holding them are the run's own.
+    // The whole run is undone: the extraction, and the log and the profiles
+    // file with the folders the run made for them.
     EXPECT_FALSE(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")));
-    std::map<std::string, std::string> after = test::Snapshot(UserPath());
-    after.erase("Bin");
-    after.erase("Bin/_setup.log");
-    EXPECT_EQ(after, before_);
+    EXPECT_FALSE(platform::PathExists(CommonPath() + "Profiles"));
+    EXPECT_EQ(test::Snapshot(UserPath()), before_);
 }
 
 TEST_F(FailedRunTest, WithoutRollbackTheExtractedFilesStay)
@@ -265,6 +265,44 @@ TEST_F(FailedRunTest, WithoutRollbackTheExtractedFilesStay)
     EXPECT_TRUE(platform::PathExists(UserPath() + TempDir::Native("Bin/Zet.exe")));
     EXPECT_EQ(TempDir::Read(UserPath() + "Readme.txt"), "Прочти меня");
     EXPECT_EQ(TempDir::Read(UserPath() + "Readme.bkp"), "прежний");
+    // Kept on purpose, the run is no interrupted one for the next start.
+    EXPECT_TRUE(FindInterruptedRuns("Zet").empty());
+    EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
+}
+
+// Another workplace's mark in the common section fails the run before it
+// changes anything: its rollback has nothing to undo, and says so.
+TEST_F(UnattendedSetupTest, AnotherWorkplacesMarkFailsTheRunWithNothingToRollBack)
+{
+    fs::create_directories(CommonPath());
+    ASSERT_TRUE(PlaceTargetMark(CommonPath(), {"ws2", "0BADF00D", "petrov", "/var/lib/norva-setup/state/journals/j"}));
+    EXPECT_EQ(Install(Answers(stFull) + "Accept=nonempty\r\n"), ueRunFailed);
+    EXPECT_TRUE(output_.ends_with("Ошибка: В каталоге «" + CommonPath() +
+                                  "» не закончена установка с другого рабочего места: компьютер «ws2», пользователь "
+                                  "«petrov», журнал «/var/lib/norva-setup/state/journals/j». Закончить или отменить ее "
+                                  "может только программа установки на том компьютере.\n"
+                                  "Идет откат установки...\n"
+                                  "Ошибка: Откатывать было нечего: установка ничего не успела изменить.\n"))
+        << output_;
+    EXPECT_FALSE(fs::exists(UserPath()));
+}
+
+// An update leaves a file of the earlier build that the user changed, and
+// says which.
+TEST_F(UnattendedSetupTest, AnUpdateNamesTheDroppedFilesItLeftBecauseTheyChanged)
+{
+    std::vector<PackageItem> items = test::ProductItems();
+    items.push_back({"user\\Bin\\ru.lng", "перевод"});
+    MakePackage(items);
+    ASSERT_EQ(Install(Answers(stFull)), ueInstalled) << output_;
+    dir_.Write("Рабочее место/Bin/ru.lng", "мой перевод");
+    MakePackage();
+    ASSERT_EQ(Install(Answers(stFull) + "Accept=nonempty,same,reusefolder\r\n"), ueInstalled) << output_;
+    EXPECT_NE(output_.find("Предупреждение: Эти файлы прежней установки новой сборке не нужны, но после установки их "
+                           "изменили, поэтому они оставлены: " + UserPath() + "Bin/ru.lng\n"),
+              std::string::npos)
+        << output_;
+    EXPECT_EQ(TempDir::Read(UserPath() + "Bin/ru.lng"), "мой перевод");
 }
 
 TEST_F(UnattendedSetupTest, AnInterruptDuringTheExtractionCancelsAndRollsBack)

@@ -50,13 +50,14 @@ class WizardMachine {
 public:
     WizardMachine()
     {
-        for (const char* folder : {"home", "store", "runtime"})
+        for (const char* folder : {"home", "store", "runtime", "state"})
             std::filesystem::create_directories(dir_ / folder);
         ::setenv("HOME", (dir_ / "home").c_str(), 1);
         ::unsetenv("XDG_DATA_HOME");
         ::unsetenv("XDG_CONFIG_HOME");
         ::setenv("NORVA_MACHINE_STORE", (dir_ / "store").c_str(), 1);
         ::setenv("NORVA_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
+        ::setenv("NORVA_STATE_DIR", (dir_ / "state").c_str(), 1);
         ::setenv("NORVA_SHM_PREFIX", ("norva-wizard-test-" + std::to_string(::getpid()) + "-").c_str(), 1);
     }
 

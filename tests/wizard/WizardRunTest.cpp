@@ -116,11 +116,31 @@ private slots:
         QCOMPARE(wizard.form->FailPage->UndoSetupLabel->Caption(),
                  QStringLiteral("Откат установки закончен.\r\rНажмите кнопку «<u>Выйти</u>», чтобы закрыть программу "
                                 "установки..."));
-        // The extracted files are gone; what the run wrote after them stays.
-        QVERIFY(!fs::exists(wizard.Common() + "Data/base.txt"));
-        QVERIFY(!fs::exists(wizard.User() + "Bin/ZetBuh.exe"));
-        QVERIFY(fs::exists(wizard.Common() + "Profiles/Profiles.ini"));
-        QVERIFY(fs::exists(wizard.User() + "Bin/_setup.log"));
+        // The extracted files are gone, and so is what the run wrote after
+        // them (the profiles file, the log) with the folders it made; the
+        // common folder was made by the Paths page's check.
+        QVERIFY(fs::is_empty(wizard.Common()));
+        QVERIFY(!fs::exists(wizard.User()));
+        QVERIFY(wizard.form->close());
+    }
+
+    // A run that failed before it changed anything (here its journal cannot
+    // be made) has nothing to roll back, and says so.
+    void aRollbackWithNothingToUndoSaysSo()
+    {
+        TestWizard wizard({}, true, ProductWithProgram());
+        const std::string blocked = wizard.machine.Dir().Write("not-a-folder", "x");
+        ::setenv("NORVA_STATE_DIR", blocked.c_str(), 1);
+        wizard.WalkToReady(stFull);
+        RunFromReadyPage(wizard);
+        QCOMPARE(wizard.form->CurrentPage(), wpFail);
+        QVERIFY(wizard.form->FailPage->ErrorMemo->toPlainText().startsWith(QStringLiteral("Не могу создать файл ")));
+        wizard.hand.Take();
+        QTest::mouseClick(wizard.form->FailPage->UndoSetupButton, Qt::LeftButton);
+        const auto boxes = wizard.hand.Take();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("Откатывать было нечего: установка ничего не успела изменить."));
+        QVERIFY(wizard.form->FailPage->UndoSetupLabel->Caption().startsWith(boxes[0].text + QStringLiteral("\r\r")));
         QVERIFY(wizard.form->close());
     }
 

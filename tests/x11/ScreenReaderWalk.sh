@@ -22,20 +22,18 @@ done
 [ -n "$python" ] || fail "no python3 with pyatspi (Debian: python3-pyatspi)"
 command -v dbus-run-session >/dev/null || fail "no dbus-run-session (Debian: dbus)"
 
-mkdir -p "$work/package" "$work/home/Desktop" "$work/store" "$work/runtime" "$work/filled/<b>x</b>"
+mkdir -p "$work/package" "$work/tree" "$work/home/Desktop" "$work/store" "$work/runtime" "$work/filled/<b>x</b>"
 echo "not ours" >"$work/filled/<b>x</b>/data.txt"
 cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.txt" "$work/package/"
 # The demonstration's files and 8 MB more, so that the extraction lasts long
 # enough (half a second) for a reader to hear the bar move.
-# (the package's source, whose common/ and user/ the build packed).
-mkdir -p "$work/tree"
 cp -r "$build/tools/demo-package/source/common" "$build/tools/demo-package/source/user" "$work/tree/"
 head -c 6000000 /dev/urandom | base64 -w 100 >"$work/tree/user/Data.txt"
 "$build/bin/setup-pack" create "$work/package/_setup.dat" "$work/tree" --level 1 --solid >/dev/null
 
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME QT_QPA_PLATFORM
-export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_SHM_PREFIX=norva-atspi-$$-
+export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_STATE_DIR=$work/state NORVA_SHM_PREFIX=norva-atspi-$$-
 # Qt's bridge to AT-SPI, without a desktop that would switch it on.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 

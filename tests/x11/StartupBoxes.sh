@@ -14,29 +14,14 @@ fail() { echo "start-up boxes: $*" >&2; exit 1; }
 
 [ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
 cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$work/"
-export HOME=$work NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime
+export HOME=$work NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_STATE_DIR=$work/state
 unset QT_QPA_PLATFORM
 mkdir -p "$NORVA_RUNTIME_DIR"
 title="^Установка: Зет Бухгалтерия$"
 
-# A visible window of the program whose width passes the test ("= 493": the
-# wizard; "!= 493": a box; the wait form, 250 wide, is never meant), or
-# nothing after the tries (a tenth of a second each; 100 by default).
-# Windows may vanish while they are looked at.
-window_where() {
-  for _ in $(seq 1 "${2:-100}"); do
-    for window in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
-      width=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | sed -n 's/^WIDTH=//p')
-      [ -n "$width" ] && [ "$width" != 250 ] && [ "$width" "$1" 493 ] && { echo "$window"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-answer() {  # presses Return in the box
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key Return
-}
+. "$(dirname "$0")/Windows.sh"
+window_where() { window_titled "$title" "$@"; }
+answer() { press "$1" Return; }  # presses Return in the box
 
 # The test's box comes first; the wizard only after it is closed.
 "$work/setup" -t >/dev/null 2>&1 &

@@ -1,5 +1,5 @@
 # What the real-window walks share, sourced by them: a machine of the walk's
-# own (home, menus, desktop, machine store, registry runtime) with the
+# own (home, menus, desktop, machine store, registry runtime, journals) with the
 # demonstration package beside the setup program, the wizard started on it,
 # and the steps every walk takes.
 #
@@ -17,6 +17,8 @@ leave() {
   if [ -n "$product" ]; then
     product_pid=$(xdotool getwindowpid "$product" 2>/dev/null) && kill "$product_pid" 2>/dev/null || true
   fi
+  # Whatever else the walk started from its folder (the remover, the product).
+  pkill -f "$work/" 2>/dev/null || true
   rm -rf "$work"
 }
 trap leave EXIT
@@ -29,7 +31,7 @@ cp "$build/demo/setup" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$build
 
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME QT_QPA_PLATFORM
-export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_SHM_PREFIX=norva-walk-$$-
+export NORVA_MACHINE_STORE=$work/store NORVA_RUNTIME_DIR=$work/runtime NORVA_STATE_DIR=$work/state NORVA_SHM_PREFIX=norva-walk-$$-
 common=$work/installed/common
 user=$work/installed/user
 

@@ -1,0 +1,86 @@
+#include "install/JournalStore.h"
+
+#include "platform/ByteLock.h"
+#include "platform/FileSystem.h"
+#include "platform/StateFolder.h"
+
+#include <algorithm>
+
+namespace norva {
+
+std::string JournalsFolder(bool make)
+{
+    const std::string state = make ? platform::MakeStateFolder() : platform::StateFolder();
+    return state.empty() ? state : state + "/journals";
+}
+
+std::string TStoredJournal::Outcome() const
+{
+    return !Records.empty() && Records.back().Kind == TRecordKind::Closed ? Records.back().Field(0) : std::string();
+}
+
+std::string TStoredJournal::JournalFile() const
+{
+    return Folder + "/" + kJournalFileName;
+}
+
+std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder)
+{
+    const std::optional<std::string> text = platform::ReadPlainFile(folder + "/" + kJournalFileName);
+    if (!text)
+        return std::nullopt;
+    std::vector<TJournalRecord> records = ParseJournal(*text);
+    if (records.empty())
+        return std::nullopt;
+    const std::optional<TJournalHeader> header = TJournalHeader::From(records.front());
+    return TStoredJournal{folder, *header, std::move(records)};
+}
+
+std::vector<TStoredJournal> StoredJournals()
+{
+    std::vector<TStoredJournal> journals;
+    const std::string root = JournalsFolder();
+    const auto entries = root.empty() ? std::nullopt : platform::ListDirectory(root);
+    if (!entries)
+        return journals;
+    std::vector<std::string> names;
+    for (const platform::DirectoryEntry& entry : *entries) {
+        if ((entry.attributes & platform::faDirectory) != 0)
+            names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (std::optional<TStoredJournal> journal = ReadStoredJournal(root + "/" + name))
+            journals.push_back(std::move(*journal));
+    }
+    return journals;
+}
+
+void RemoveJournalFolder(const std::string& folder)
+{
+    if (const auto entries = platform::ListDirectory(folder)) {
+        for (const platform::DirectoryEntry& entry : *entries)
+            platform::RemoveFile(folder + "/" + entry.name);
+    }
+    platform::RemoveDirectory(folder);
+}
+
+TJournalHold TJournalHold::Create(const std::string& journalFile)
+{
+    TJournalHold hold;
+    hold.file_ = platform::File::Open(journalFile, platform::OpenMode::CreateNew);
+    if (hold.file_.IsOpen() && !platform::TryLockFirstByte(hold.file_))
+        hold.file_.Close();
+    return hold;
+}
+
+TJournalHold TJournalHold::TryExisting(const std::string& journalFile)
+{
+    TJournalHold hold;
+    hold.file_ = platform::File::Open(journalFile, platform::OpenMode::ReadWrite);
+    if (hold.file_.IsOpen() && (!hold.file_.IsRegular() || !platform::TryLockFirstByte(hold.file_)))
+        hold.file_.Close();
+    return hold;
+}
+
+} // namespace norva

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "install/JournalRecord.h"
+#include "platform/File.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norva {
+
+// Where the journals of this user's runs lie: a folder per run below
+// "journals" in the state folder (platform/StateFolder.h), named by the
+// run's start (UTC, to the microsecond), its process and its targets, so
+// that names sort by age. Each holds the journal file and the copies of
+// files that an undo puts back.
+inline constexpr const char* kJournalFileName = "journal";
+// Empty when the state folder is unknown; with make, the folder is made for a
+// writer, and empty when it cannot be.
+std::string JournalsFolder(bool make = false);
+
+// One journal as it was read.
+struct TStoredJournal {
+    std::string Folder;
+    TJournalHeader Header;
+    std::vector<TJournalRecord> Records;
+
+    // The outcome of a closed run ("installed", "kept"); empty while unfinished.
+    std::string Outcome() const;
+    std::string JournalFile() const;
+};
+
+// Reads the journal in a run's folder: nothing when the file is missing or
+// its first record is no run record. Records after a cut or damaged line are
+// not believed (ParseJournal).
+std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder);
+
+// Every readable journal of the store, oldest first.
+std::vector<TStoredJournal> StoredJournals();
+
+// Removes a run's folder with the journal and the copies in it; failures
+// are passed over.
+void RemoveJournalFolder(const std::string& folder);
+
+// The journal file of a run, held for this process: while one holds it, no
+// other process (and no other holder in this one) can. The system lets it go
+// when the holder's process ends, however it ends, so a journal that nobody
+// holds and that is not closed belongs to a run whose process is gone.
+class TJournalHold {
+public:
+    TJournalHold() = default;
+    // Creates the journal file (it must not exist yet) and holds it.
+    static TJournalHold Create(const std::string& journalFile);
+    // Holds an existing journal file; not held when another holder has it.
+    static TJournalHold TryExisting(const std::string& journalFile);
+
+    bool Held() const { return file_.IsOpen(); }
+    platform::File& File() { return file_; }
+
+private:
+    platform::File file_;
+};
+
+} // namespace norva
