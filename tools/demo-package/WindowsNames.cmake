@@ -2,14 +2,20 @@
 # program named as Windows names programs: "%UserPath%Bin\ZetBuh" becomes
 # "%UserPath%Bin\ZetBuh.exe" wherever it names the program (the link file
 # Bin\ZetBuh.cmn has no %UserPath% in front and stays). The uninstall command
-# goes: the removal program is no Windows program yet.
-#   cmake -DINPUT=... -DOUTPUT=... -P WindowsNames.cmake
+# names setup-remove.exe; a build without the window toolkit has no remover,
+# and there (REMOVER off) the command goes.
+#   cmake -DINPUT=... -DOUTPUT=... -DREMOVER=ON|OFF -P WindowsNames.cmake
 file(READ ${INPUT} text HEX)
 string(HEX "%UserPath%Bin\\ZetBuh" program)
 string(HEX "%UserPath%Bin\\ZetBuh.exe" windowsProgram)
 string(REPLACE "${program}" "${windowsProgram}" text "${text}")
 string(HEX "UninstallCommand=\"%UserPath%Bin\\setup-remove\"\r\n" removal)
-string(REPLACE "${removal}" "" text "${text}")
+if(REMOVER)
+  string(HEX "UninstallCommand=\"%UserPath%Bin\\setup-remove.exe\"\r\n" windowsRemoval)
+else()
+  set(windowsRemoval "")
+endif()
+string(REPLACE "${removal}" "${windowsRemoval}" text "${text}")
 # Undo a doubled extension, should the source already name the .exe.
 string(HEX "%UserPath%Bin\\ZetBuh.exe.exe" doubled)
 string(REPLACE "${doubled}" "${windowsProgram}" text "${text}")
