@@ -350,10 +350,11 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
         test::ExpectValidDesktopFile(file);
 #endif
     }
-    // The uninstall entry names the remover the package ships.
+    // The uninstall entry names the remover the package ships, quoted for
+    // the blank in its folder.
     const std::string remover = user + N("Bin/setup-remove");
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
-              remover);
+              "\"" + remover + "\"");
     EXPECT_TRUE(Exists(remover));
     // The program that the Finish page offers to start.
     EXPECT_TRUE(Exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));

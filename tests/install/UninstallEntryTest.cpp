@@ -37,11 +37,12 @@ protected:
 TEST_F(UninstallEntryTest, TheCommandPointsIntoTheUserSection)
 {
     Register("[Common]\r\nUninstallCommand=%UserPath%Bin\\Remove.exe /q %UserPath%\r\n");
+    // The user path holds a blank: the program's path goes in quotes.
 #ifdef _WIN32
     // Windows reads the command as written: "/q" is a switch there.
-    const std::string command = UserPath() + "Bin\\Remove.exe /q " + UserPath();
+    const std::string command = "\"" + UserPath() + "Bin\\Remove.exe\" /q " + UserPath();
 #else
-    const std::string command = UserPath() + "Bin/Remove.exe /q " + UserPath();
+    const std::string command = "\"" + UserPath() + "Bin/Remove.exe\" /q " + UserPath();
 #endif
     EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), command);
     EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayIcon"), command);
@@ -59,9 +60,10 @@ TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
         std::string installed;  // below the user section
         std::string command;    // the same
     } cases[] = {
-        {"unquoted", "%UserPath%bin\\uninstall --quiet", "Bin/uninstall", "Bin/uninstall --quiet"},
+        // The user path holds a blank, so every program path gets quotes.
+        {"unquoted", "%UserPath%bin\\uninstall --quiet", "Bin/uninstall", "Bin/uninstall\" --quiet"},
         {"quoted", "\"%UserPath%BIN\\Setup-Remove\" %UserPath%", "Bin/setup-remove", "Bin/setup-remove\" "},
-        {"not installed", "%UserPath%Tools\\remove", "Bin/setup-remove", "Tools/remove"},
+        {"not installed", "%UserPath%Tools\\remove", "Bin/setup-remove", "Tools/remove\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +73,7 @@ TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
         TInstallPlan plan = Plan(stFull);
         TRunContext run(plan, observer_, Archive(), Ini());
         TUninstallEntryStep().Run(run);
-        std::string expected = (c.configured.front() == '"' ? "\"" : "") + UserPath() + c.command;
+        std::string expected = "\"" + UserPath() + c.command;
         if (c.configured.front() == '"')
             expected += UserPath();
         EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), expected);

@@ -1,0 +1,134 @@
+# What the real-window walks of setup.exe under Wine share, sourced by them:
+# a Wine prefix of the walk's own (its registry is the machine store, its
+# shell folders the menus and the desktop), a Russian locale (code page
+# 1251, as on the product's desktops), the demonstration package copied
+# beside its setup.exe, and the steps every walk takes. Run the walk in an X
+# server started with -noreset (xvfb-run -a -s "-screen 0 1024x768x24
+# -noreset"), since Wine reconnects to it.
+#
+# Before sourcing, set: build (the Windows build folder), shots (the gallery
+# folder for the walk's screenshots; it is emptied) and walk (its name in
+# messages). Afterwards: WINEPREFIX, work, package (the package folder),
+# drive (the prefix's C:), and the functions below. On any way out, what
+# the walk started ends, the prefix's wineserver stops and the work folder
+# goes.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/tests/x11/Windows.sh"
+. "$root/tests/windows/WineRun.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/norva-wine-walk-XXXXXX")
+export WINEPREFIX=$build/wine-walk-prefix WINEDEBUG=-all
+setup_pid=
+leave() {
+  [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
+  "$root/tools/windows/wine-prefix.sh" --stop "$WINEPREFIX" || true
+  rm -rf "$work"
+}
+trap leave EXIT
+fail() { echo "$walk: $*" >&2; exit 1; }
+
+[ -n "${DISPLAY:-}" ] || fail "no display; run me under xvfb-run"
+rm -rf "$shots"
+mkdir -p "$shots" "$work/locale"
+localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" 2>/dev/null \
+  || fail "no Russian locale could be made (Debian package locales)"
+export LOCPATH=$work/locale
+{ export LC_ALL=ru_RU.UTF-8; } 2>/dev/null
+# Console programs of that locale write to a pipe in its OEM code page.
+oem() { iconv -f CP866 -t UTF-8 | tr -d '\r'; }
+
+# Each walk starts from a machine where nothing was installed.
+rm -rf "$WINEPREFIX"
+"$root/tools/windows/wine-prefix.sh" "$WINEPREFIX" || fail "the Wine prefix could not be made"
+drive=$WINEPREFIX/drive_c
+# Russian beside US, so that xdotool finds the Cyrillic letters in the
+# keymap; Wine reads the layout when its program starts.
+setxkbmap -layout us,ru
+package=$work/package
+mkdir -p "$package"
+cp "$build/demo/setup.exe" "$build/demo/_setup.ini" "$build/demo/_setup.dat" "$build/demo/_setup.txt" "$package/"
+
+start_setup() {  # log file
+  (cd "$package" && exec wine setup.exe) >"$1" 2>&1 &
+  setup_pid=$!
+}
+wizard_title="^Установка: Зет Бухгалтерия$"
+find_wizard() {
+  window=$(window_titled "$wizard_title" "=" 300) || fail "the wizard window did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+}
+
+shot() {  # name [window]: the wizard's client area, or the window given
+  sleep 0.4
+  if [ -n "${2:-}" ]; then
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$2")"
+    scrot --overwrite --autoselect "$X,$Y,$WIDTH,$HEIGHT" "$shots/$1.png"
+  else
+    scrot --overwrite --autoselect "$X,$Y,$WIDTH,$HEIGHT" "$shots/$1.png"
+  fi
+}
+
+# Positions inside the window's client area, as the form lays itself out.
+forward=(353 333)
+finish=(441 333)
+# "mousemove --sync" to where the pointer already is waits for a move that
+# never comes, so a second click on one spot does not move.
+pointer=
+click() {
+  if [ "$pointer" != "$1,$2" ]; then
+    xdotool mousemove --sync $((X + $1)) $((Y + $2))
+    pointer="$1,$2"
+  fi
+  xdotool click 1
+  sleep 0.5
+}
+type_into() {  # x y text: replaces the field's text
+  click "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a
+  # Letters missing from the keymap are mapped one at a time: Cyrillic
+  # needs the longer delay.
+  xdotool type --delay 120 "$3"
+  sleep 0.3
+}
+
+# Welcome to Ready with the two paths (Windows names) and the user name typed.
+walk_to_ready() {  # common user
+  shot 0-welcome
+  click "${forward[@]}"
+  shot 1-readme
+  click "${forward[@]}"
+  shot 2-type
+  click "${forward[@]}"
+  shot 3-paths
+  type_into 204 92 "$1"
+  type_into 204 222 "$2"
+  shot 3-paths-typed
+  click "${forward[@]}"
+  shot 4-icons
+  click 24 200  # a shortcut on the desktop too
+  shot 4-icons-desktop
+  click "${forward[@]}"
+  shot 5-user
+  type_into 246 96 "Иван Петров"
+  shot 5-user-typed
+  click "${forward[@]}"
+  shot 6-ready
+}
+
+# A key pressed in a box: Wine gives a window the keyboard on a click (no
+# window manager hands it over), so the box's corner is clicked first.
+press_in() {  # window key
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + 4)) $((Y + 4)) click 1
+  pointer=
+  sleep 0.3
+  xdotool key "$2"
+  sleep 0.3
+}
+
+# A value of the machine store's 32-bit view, or nothing.
+machine_value() {  # key value
+  wine reg query "$1" /v "$2" /reg:32 2>/dev/null | oem | sed -n "s/^    $2    REG_SZ    //p"
+}
