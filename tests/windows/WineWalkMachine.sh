@@ -8,7 +8,8 @@
 #
 # Before sourcing, set: build (the Windows build folder), shots (the gallery
 # folder for the walk's screenshots; it is emptied) and walk (its name in
-# messages). Afterwards: WINEPREFIX, work, package (the package folder),
+# messages); NORVA_WALK_PREFIX may name the prefix (default
+# <build>/wine-walk-prefix), which the walk makes anew. Afterwards: WINEPREFIX, work, package (the package folder),
 # drive (the prefix's C:), and the functions below. On any way out, what
 # the walk started ends, the prefix's wineserver stops and the work folder
 # goes.
@@ -17,7 +18,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/tests/x11/Windows.sh"
 . "$root/tests/windows/WineRun.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/norva-wine-walk-XXXXXX")
-export WINEPREFIX=$build/wine-walk-prefix WINEDEBUG=-all
+export WINEPREFIX=${NORVA_WALK_PREFIX:-$build/wine-walk-prefix} WINEDEBUG=-all
 setup_pid=
 leave() {
   [ -n "$setup_pid" ] && kill "$setup_pid" 2>/dev/null || true
@@ -117,15 +118,25 @@ walk_to_ready() {  # common user
 }
 
 # A key pressed in a box: Wine gives a window the keyboard on a click (no
-# window manager hands it over), so the box's corner is clicked first.
+# window manager hands it over), so the box's text is clicked first.
 press_in() {  # window key
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + 4)) $((Y + 4)) click 1
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 16)) click 1
   pointer=
   sleep 0.3
   xdotool key "$2"
   sleep 0.3
+}
+
+# Waits until the window has closed (or is hidden); false after 5 s.
+gone_window() {  # window: waits until it has closed
+  for _ in $(seq 1 50); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # A value of the machine store's 32-bit view, or nothing.
