@@ -5,14 +5,14 @@
 # and on the Fail page, "Выполнить откат установки" takes back everything the
 # run made. Before that, a second setup.exe from the same package is turned
 # away in a box while the first one holds it. The screenshots go to
-# <build>/gallery/wizard-wine-fail/.
+# <gallery>/wizard-wine-fail/ (NORVA_GALLERY, by default <build>/gallery).
 #
 #   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/FailedRunWalk.sh <Windows build dir> <Linux setup-pack>
 set -euo pipefail
 
 build=$(cd "${1:?Windows build directory}" && pwd)
 linux_pack=${2:?a Linux setup-pack}
-shots=$build/gallery/wizard-wine-fail
+shots=${NORVA_GALLERY:-$build/gallery}/wizard-wine-fail
 walk="wine failed run"
 . "$(dirname "$0")/WineWalkMachine.sh"
 

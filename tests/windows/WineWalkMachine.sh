@@ -102,6 +102,8 @@ walk_to_ready() {  # common user
   shot 2-type
   click "${forward[@]}"
   shot 3-paths
+  # A walk may do more on the Paths page first.
+  if declare -F on_paths_page >/dev/null; then on_paths_page; fi
   type_into 204 92 "$1"
   type_into 204 222 "$2"
   shot 3-paths-typed

@@ -9,13 +9,13 @@
 # Automation), and the product started after "Готово"; at last it removes
 # the installation by the uninstall entry's own command (setup-remove.exe,
 # asking in a box). A screenshot of every page goes to
-# <build>/gallery/wizard-wine/.
+# <gallery>/wizard-wine/ (NORVA_GALLERY, by default <build>/gallery).
 #
 #   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/WizardWalk.sh <Windows build dir>
 set -euo pipefail
 
 build=$(cd "${1:?Windows build directory}" && pwd)
-shots=$build/gallery/wizard-wine
+shots=${NORVA_GALLERY:-$build/gallery}/wizard-wine
 walk="wine wizard walk"
 . "$(dirname "$0")/WineWalkMachine.sh"
 
@@ -33,6 +33,17 @@ timeout 60 wine "$build/bin/uia-probe.exe" --title "Установка: Зет �
 printf '0\tWindow\tУстановка: Зет Бухгалтерия\n' | cmp -s - <(head -n 1 "$work/probe.tsv" | tr -d '\r') \
   || fail "the probe read $(cat "$work/probe.tsv") instead of the wizard's window"
 
+# The common section's "Обзор...": the shell's own folder browser, owned by
+# the wizard; "Отмена" leaves the path as it was.
+on_paths_page() {
+  click 430 92
+  local browser
+  browser=$(window_titled "." "!=" 100) || fail "no folder browser opened"
+  [ "$(xdotool getwindowname "$browser")" != "Установка: Зет Бухгалтерия" ] || fail "the browser is the wizard?"
+  shot 3-paths-browser "$browser"
+  press_in "$browser" Escape
+  gone_window "$browser" || fail "the folder browser did not close on Escape"
+}
 walk_to_ready "$common_win" "$user_win"
 click "${forward[@]}"
 # The run's last step remembers the paths; the Finish page follows.
