@@ -19,6 +19,15 @@ shots=${NORVA_GALLERY:-$build/gallery}/wizard-wine
 walk="wine wizard walk"
 . "$(dirname "$0")/WineWalkMachine.sh"
 
+# The package's setup.exe and the remover it installs need nothing beside
+# them but the system.
+. "$(dirname "$0")/SystemImports.sh"
+for exe in "$package/setup.exe" "$build/bin/setup-remove.exe"; do
+  system_imports_only "$exe" "$drive/windows/system32" >/dev/null || fail "$exe needs more than the system"
+  # A program of the window subsystem: no console window opens for it.
+  LC_ALL=C x86_64-w64-mingw32-objdump -p "$exe" | grep -P '^Subsystem\t+00000002\t' >/dev/null || fail "$exe is no window-subsystem program"
+done
+
 common_win='C:\Зет тест\Общий раздел'
 user_win='C:\Зет тест\Рабочее место'
 common="$drive/Зет тест/Общий раздел"
