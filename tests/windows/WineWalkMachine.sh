@@ -70,55 +70,6 @@ shot() {  # name [window]: the wizard's client area, or the window given
   fi
 }
 
-# Positions inside the window's client area, as the form lays itself out.
-forward=(353 333)
-finish=(441 333)
-# "mousemove --sync" to where the pointer already is waits for a move that
-# never comes, so a second click on one spot does not move.
-pointer=
-click() {
-  if [ "$pointer" != "$1,$2" ]; then
-    xdotool mousemove --sync $((X + $1)) $((Y + $2))
-    pointer="$1,$2"
-  fi
-  xdotool click 1
-  sleep 0.5
-}
-type_into() {  # x y text: replaces the field's text
-  click "$1" "$2"
-  xdotool key --clearmodifiers ctrl+a
-  # Letters missing from the keymap are mapped one at a time: Cyrillic
-  # needs the longer delay.
-  xdotool type --delay 120 "$3"
-  sleep 0.3
-}
-
-# Welcome to Ready with the two paths (Windows names) and the user name typed.
-walk_to_ready() {  # common user
-  shot 0-welcome
-  click "${forward[@]}"
-  shot 1-readme
-  click "${forward[@]}"
-  shot 2-type
-  click "${forward[@]}"
-  shot 3-paths
-  # A walk may do more on the Paths page first.
-  if declare -F on_paths_page >/dev/null; then on_paths_page; fi
-  type_into 204 92 "$1"
-  type_into 204 222 "$2"
-  shot 3-paths-typed
-  click "${forward[@]}"
-  shot 4-icons
-  click 24 200  # a shortcut on the desktop too
-  shot 4-icons-desktop
-  click "${forward[@]}"
-  shot 5-user
-  type_into 246 96 "Иван Петров"
-  shot 5-user-typed
-  click "${forward[@]}"
-  shot 6-ready
-}
-
 # A key pressed in a box: Wine gives a window the keyboard on a click (no
 # window manager hands it over), so the box's text is clicked first.
 press_in() {  # window key
