@@ -1,8 +1,10 @@
 #include "install/steps/UninstallEntry.h"
+#include "platform/FileSystem.h"
 #include "platform/MachineStore.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/Unchangeable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace norva {
@@ -73,7 +75,9 @@ TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
         TInstallPlan plan = Plan(stFull);
         TRunContext run(plan, observer_, Archive(), Ini());
         TUninstallEntryStep().Run(run);
-        std::string expected = "\"" + UserPath() + c.command;
+        std::string command = c.command;
+        std::replace(command.begin(), command.end(), '/', platform::kPathSeparator);
+        std::string expected = "\"" + UserPath() + command;
         if (c.configured.front() == '"')
             expected += UserPath();
         EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), expected);

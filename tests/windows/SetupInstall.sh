@@ -55,13 +55,14 @@ quick="$(shell_folder appdata)/Microsoft/Internet Explorer/Quick Launch"
 mkdir -p "$quick" "$desktop"
 case "$programs$desktop" in "$WINEPREFIX"/*"$WINEPREFIX"/*) ;; *) fail "shell folders outside the prefix: $programs $desktop" ;; esac
 
-# The package, with an uninstall command naming its program (the
-# demonstration names none) and arguments with quotes on the desktop.
+# The package, with an uninstall command naming its program with a switch
+# (in place of the demonstration's remover) and arguments with quotes on
+# the desktop.
 mkdir -p "$work/package"
 cp "$demo/setup.exe" "$demo/_setup.ini" "$demo/_setup.txt" "$demo/_setup.dat" "$work/package/"
 ini="$work/package/_setup.ini"
 iconv -f CP1251 -t UTF-8 "$ini" | tr -d '\r' \
-  | sed -e 's/^ProgramFolder=.*/&\nUninstallCommand="%UserPath%Bin\\ZetBuh.exe" \/remove/' \
+  | sed -e '/^UninstallCommand=/d' -e 's/^ProgramFolder=.*/&\nUninstallCommand="%UserPath%Bin\\ZetBuh.exe" \/remove/' \
     -e '/^\[DesktopIcons\]/,/^\[/s/"%UserPath%Bin\\ZetBuh.exe","",""/"%UserPath%Bin\\ZetBuh.exe","\/база ""Главная"" -p 100%",""/' \
   | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251 >"$ini.new"
 mv "$ini.new" "$ini"
