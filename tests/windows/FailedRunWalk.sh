@@ -4,7 +4,8 @@
 # the run fails after it has extracted the files; the error comes in a box
 # and on the Fail page, "Выполнить откат установки" takes back everything the
 # run made. Before that, a second setup.exe from the same package is turned
-# away in a box while the first one holds it. The screenshots go to
+# away in a box while the first one holds it, and the common section is
+# chosen in the shell's folder browser. The screenshots go to
 # <gallery>/wizard-wine-fail/ (NORVA_GALLERY, by default <build>/gallery).
 #
 #   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/windows/FailedRunWalk.sh <Windows build dir> <Linux setup-pack>
@@ -39,9 +40,25 @@ wait "$second" || code=$?
 [ "$code" = 1 ] || fail "the second setup ended with exit code $code, not 1"
 kill -0 "$first" 2>/dev/null || fail "the first setup ended"
 
-common="$drive/Сбой/Общий раздел"
+# The common section goes where the shell's folder browser points: its
+# Documents folder, chosen with a click and OK.
+common=$(find "$drive/users" -mindepth 2 -maxdepth 2 -type d -name Documents | head -n 1)
+[ -d "$common" ] && [ -z "$(ls -A "$common")" ] || fail "the prefix has no empty Documents folder"
 user="$drive/Сбой/Рабочее место"
-walk_to_ready 'C:\Сбой\Общий раздел' 'C:\Сбой\Рабочее место'
+on_paths_page() {
+  click 430 92
+  local browser
+  browser=$(window_titled "." "!=" 100) || fail "no folder browser opened"
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$browser")"
+  xdotool mousemove --sync $((X + 85)) $((Y + 105)) click 1   # "Документы"
+  sleep 0.5
+  shot 3-paths-browser-documents "$browser"
+  xdotool mousemove --sync $((X + 142)) $((Y + 297)) click 1  # OK
+  pointer=
+  gone_window "$browser" || fail "the folder browser did not close on OK"
+}
+walk_to_ready "" 'C:\Сбой\Рабочее место'
 click "${forward[@]}"
 # The run's error comes in a box, above the Fail page.
 box=$(window_titled "$wizard_title" "!=" 300) || fail "no box with the run's error"

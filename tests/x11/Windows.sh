@@ -47,9 +47,9 @@ type_into() {  # x y text: replaces the field's text
   sleep 0.3
 }
 
-# Welcome to Ready with the two paths and the user name typed, a picture
-# of each page; a walker's on_paths_page, if defined, runs on the Paths page
-# before the typing.
+# Welcome to Ready with the two paths and the user name typed (an empty
+# common path is left as it is), a picture of each page; a walker's
+# on_paths_page, if defined, runs on the Paths page before the typing.
 walk_to_ready() {  # common user
   shot 0-welcome
   click "${forward[@]}"
@@ -59,7 +59,7 @@ walk_to_ready() {  # common user
   click "${forward[@]}"
   shot 3-paths
   if declare -F on_paths_page >/dev/null; then on_paths_page; fi
-  type_into 204 92 "$1"
+  [ -z "$1" ] || type_into 204 92 "$1"
   type_into 204 222 "$2"
   shot 3-paths-typed
   click "${forward[@]}"
