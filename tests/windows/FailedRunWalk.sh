@@ -2,8 +2,8 @@
 # A run that fails through setup.exe's window under Wine, and its rollback:
 # the package's map template holds a key the product registry refuses, so
 # the run fails after it has extracted the files; the error comes in a box
-# and on the Fail page, "Выполнить откат установки" takes back everything the
-# run made. Before that, a second setup.exe from the same package is turned
+# and on the Fail page, and "Выполнить откат установки" answers with the
+# rollback's box. Before that, a second setup.exe from the same package is turned
 # away in a box while the first one holds it, and the common section is
 # chosen in the shell's folder browser. The screenshots go to
 # <gallery>/wizard-wine-fail/ (NORVA_GALLERY, by default <build>/gallery).
