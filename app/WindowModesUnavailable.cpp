@@ -6,7 +6,6 @@ namespace norva {
 
 namespace {
 
-constexpr const char* kTitle = "Установка";
 constexpr const char* kCommandLineOnly =
     "Эта программа установки работает из командной строки:\n\n"
     "  setup -e <каталог>: распаковать установочный комплект в каталог;\n\n"
@@ -17,7 +16,7 @@ constexpr const char* kCommandLineOnly =
 // This build has no wizard: every mode with a window is told which modes it has.
 int RunWizard(int& /*argc*/, char** /*argv*/, const TCommand& /*command*/, std::string& /*launchRequest*/)
 {
-    platform::ShowSystemErrorBox(kTitle, kCommandLineOnly);
+    platform::ShowSystemErrorBox(kSetupTitle, kCommandLineOnly);
     return 1;
 }
 

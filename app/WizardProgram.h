@@ -6,6 +6,9 @@
 
 namespace norva {
 
+// The title of the program's boxes before the package names the product.
+inline constexpr const char* kSetupTitle = "Установка";
+
 // The interactive setup: waits for the package beside the program and opens
 // it, carries out the command's option (-?, -t, -x), then shows the wizard
 // until it closes. Answers the exit code: 0, or 1 after an error that no

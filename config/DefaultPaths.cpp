@@ -11,6 +11,20 @@ namespace norva {
 
 namespace {
 
+// Where Windows keeps the program-files folder and the registered owner; the
+// machine store elsewhere may hold them too.
+constexpr const char* kWindowsKey = "Software\\Microsoft\\Windows\\CurrentVersion";
+constexpr const char* kWindowsNtKey = "Software\\Microsoft\\Windows NT\\CurrentVersion";
+
+// A value the store holds and that is not empty.
+std::optional<std::string> StoredText(const char* key, const char* name)
+{
+    std::optional<std::string> text = platform::ReadMachineValue(key, name);
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+// The remembered directories live under a key named by the configuration;
+// without that name nothing is remembered.
 std::string RememberedKey(const TSetupIniFile& ini)
 {
     return RememberedPathsKey(ini.ReadCommon("RegistryFolder"));
@@ -37,7 +51,9 @@ std::string DefaultSectionPath(const TSetupIniFile& ini, bool user)
         if (!directory.empty() && DirExists(directory))
             return directory;
     }
-    std::string result = kProgramFilesDirectory;
+    // An empty program-files value would make the proposal a relative path:
+    // the fall-back stays then.
+    std::string result = AddBackslash(StoredText(kWindowsKey, "ProgramFilesDir").value_or(kProgramFilesDirectory));
     result += AddBackslash(platform::ToNativePath(ini.ReadCommon("DefaultCommonPath")));
     if (user)
         result += kNewUserDirectory;
@@ -59,7 +75,9 @@ std::string DefaultProgramFolder(const TSetupIniFile& ini)
 
 std::string RegisteredOwner()
 {
-    return platform::AccountFullName();
+    // Windows records the owner when it is set up; where it records none, or
+    // on a system without that record, the account's name stands in.
+    return StoredText(kWindowsNtKey, "RegisteredOwner").value_or(platform::AccountFullName());
 }
 
 } // namespace norva

@@ -6,7 +6,10 @@
 
 namespace norva {
 
-// Where programs are installed on this system when nothing else is known.
+// Where programs are installed on this system when nothing else is known:
+// the machine store's "ProgramFilesDir" of
+// "Software\Microsoft\Windows\CurrentVersion" (on Windows the system's own,
+// in the 32-bit view: "Program Files (x86)" on 64-bit Windows) comes first.
 #ifdef _WIN32
 inline constexpr const char* kProgramFilesDirectory = "C:\\Program Files\\";
 inline constexpr const char* kNewUserDirectory = "Users\\NewUser\\";
@@ -33,7 +36,9 @@ const char* SectionValueName(bool user);
 
 std::string DefaultProgramFolder(const TSetupIniFile& ini);
 
-// The name of the person the machine's account belongs to; empty when unknown.
+// The machine's registered owner ("RegisteredOwner" of
+// "Software\Microsoft\Windows NT\CurrentVersion" in the machine store), else
+// the name of the person the account belongs to; empty when unknown.
 std::string RegisteredOwner();
 
 } // namespace norva

@@ -9,6 +9,7 @@
 #include "pack/TextCase.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
+#include "platform/Shortcuts.h"
 
 #include <algorithm>
 
@@ -64,13 +65,14 @@ bool ReachedWithoutLinks(const std::string& root, const std::string& path)
 
 } // namespace
 
-bool IsShellFile(const std::string& path)
+std::vector<std::string> ShortcutFolders()
 {
-    for (const char* extension : {".desktop", ".directory", ".menu"}) {
-        if (path.ends_with(extension))
-            return true;
+    std::vector<std::string> folders = platform::MenuFolderPlaces();
+    for (std::string folder : {platform::ProgramsFolder(), platform::DesktopFolder(), platform::QuickLaunchFolder()}) {
+        if (!folder.empty())
+            folders.push_back(std::move(folder));
     }
-    return false;
+    return folders;
 }
 
 bool LiesWithin(const std::string& path, const std::string& root)
@@ -94,8 +96,7 @@ TJournalPlaces::TJournalPlaces(const TJournalHeader& header, const std::string& 
             marked_.push_back(target);
         }
     }
-    for (const std::string& folder : {platform::ProgramsFolder(), platform::DesktopFolder(),
-                                      platform::DirectoryEntriesFolder(), platform::MenuMergeFolder()}) {
+    for (const std::string& folder : ShortcutFolders()) {
         if (const std::optional<std::string> root = PlainPath(folder)) {
             places_.push_back({*root, true});
             anchors_.push_back(*root);
@@ -123,7 +124,7 @@ const TJournalPlaces::Place* TJournalPlaces::PlaceOf(const std::string& path) co
 bool TJournalPlaces::HoldsFile(const std::string& path) const
 {
     const Place* place = PlaceOf(path);
-    return place != nullptr && path.back() != platform::kPathSeparator && (!place->shellFolder || IsShellFile(path));
+    return place != nullptr && path.back() != platform::kPathSeparator && (!place->shellFolder || platform::IsShortcutFile(path));
 }
 
 bool TJournalPlaces::HoldsFolder(const std::string& path) const

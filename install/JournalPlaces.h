@@ -26,9 +26,10 @@ namespace norva {
 // empty names) without passing through a link below the root.
 bool LiesWithin(const std::string& path, const std::string& root);
 
-// Whether a file in a shell folder is of a kind the run's shortcuts make
-// there (desktop entries, directory entries, menu files).
-bool IsShellFile(const std::string& path);
+// The shell's folders where a run's shortcuts and menu folders go: the
+// Programs menu, the desktop, the quick-launch bar and the menus' own
+// folders, those the system has.
+std::vector<std::string> ShortcutFolders();
 
 class TJournalPlaces {
 public:

@@ -7,7 +7,6 @@
 #include "config/UniqueId.h"
 #include "install/InstallRecords.h"
 #include "install/JournalPlaces.h"
-#include "install/ProgramsMenu.h"
 #include "install/Recovery.h"
 #include "install/RunTexts.h"
 #include "install/TargetMark.h"
@@ -22,6 +21,7 @@
 #include "platform/Format.h"
 #include "platform/MachineStore.h"
 #include "platform/ShellFolders.h"
+#include "platform/Shortcuts.h"
 #include "registry/RegistryFileWriter.h"
 #include "registry/RegistryImage.h"
 
@@ -197,10 +197,8 @@ private:
         const std::string name = folder.substr(AddBackslash(programs).size());
         if (name.empty() || name.find(platform::kPathSeparator) != std::string::npos)
             return;
-        const std::string stem = ProgramsMenuFileStem(name);
         bool first = false;
-        for (const std::string& file : {AddBackslash(platform::DirectoryEntriesFolder()) + stem + ".directory",
-                                        AddBackslash(platform::MenuMergeFolder()) + stem + ".menu"}) {
+        for (const std::string& file : platform::MenuFolderFiles(name)) {
             if (!files.contains(file))
                 Touch(file, false, first);
         }
@@ -227,13 +225,8 @@ std::string ProfilesFileOf(const TInstallation& installation)
 class Remover {
 public:
     Remover(const TInstallation& installation, bool commonGoes)
-        : installation_(installation), commonGoes_(commonGoes)
+        : installation_(installation), commonGoes_(commonGoes), shellFolders_(ShortcutFolders())
     {
-        for (const std::string& folder : {platform::ProgramsFolder(), platform::DesktopFolder(),
-                                          platform::DirectoryEntriesFolder(), platform::MenuMergeFolder()}) {
-            if (!folder.empty())
-                shellFolders_.push_back(folder);
-        }
     }
 
     // Whether the removal may touch the file: in this workplace's user
@@ -246,7 +239,7 @@ public:
                    && !LiesWithin(path, installation_.UserPath);
         if (LiesWithin(path, installation_.UserPath))
             return true;
-        return IsShellFile(path) && std::any_of(shellFolders_.begin(), shellFolders_.end(), [&](const std::string& root) {
+        return platform::IsShortcutFile(path) && std::any_of(shellFolders_.begin(), shellFolders_.end(), [&](const std::string& root) {
                    return LiesWithin(path, root);
                });
     }

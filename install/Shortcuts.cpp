@@ -2,29 +2,20 @@
 
 #include "choices/ProgramInfo.h"
 #include "config/PathUtils.h"
-#include "config/TextUtils.h"
-#include "install/DesktopEntry.h"
 #include "pack/EntryName.h"
 #include "pack/TextCase.h"
-#include "platform/FileMode.h"
 #include "platform/FileSystem.h"
+#include "platform/Shortcuts.h"
 
 namespace norva {
 
 namespace {
 
 constexpr std::string_view kLinkExtension = ".lnk";
-// Opens a file with the program that the user's desktop chose for its type.
-constexpr const char* kDocumentOpener = "xdg-open";
 
 std::string FolderPart(const std::string& path)
 {
     return path.substr(0, path.find_last_of(platform::kPathSeparator));
-}
-
-std::string FileNamePart(const std::string& path)
-{
-    return path.substr(path.find_last_of(platform::kPathSeparator) + 1);
 }
 
 std::string WithoutLinkExtension(const std::string& name)
@@ -35,30 +26,6 @@ std::string WithoutLinkExtension(const std::string& name)
     return hasExtension ? name.substr(0, name.size() - kLinkExtension.size()) : name;
 }
 
-void CreateShortcut(const TShortcut& shortcut, const std::string& fileName, const std::string& target,
-                    const std::string& userPath, TRunJournal* journal, bool executable,
-                    std::vector<std::string>& written)
-{
-    TDesktopEntry entry;
-    entry.Name = WithoutLinkExtension(FileNamePart(platform::ToNativePath(shortcut.LinkName)));
-    // A shortcut may lead to a document (a read-me), which the system opens
-    // with the program chosen for its type; here the desktop's own opener
-    // does that, given the document alone.
-    if (platform::IsRunnableFile(target)) {
-        entry.Program = target;
-        entry.Arguments = SplitArguments(shortcut.Arguments);
-    } else {
-        entry.Program = kDocumentOpener;
-        entry.Arguments = {target};
-    }
-    entry.Path = userPath;
-    entry.Comment = shortcut.Description;
-    if (journal != nullptr)
-        journal->WillChangeFile(fileName);
-    if (WriteDesktopFile(fileName, DesktopEntryText(entry), executable))
-        written.push_back(fileName);
-}
-
 } // namespace
 
 std::string ShortcutFileName(const std::string& linkName)
@@ -66,12 +33,12 @@ std::string ShortcutFileName(const std::string& linkName)
     const std::string name = platform::ToNativePath(WithoutLinkExtension(linkName));
     if (!pack::IsSafeEntryName(name) || name.back() == platform::kPathSeparator)
         return {};
-    return name + ".desktop";
+    return name + platform::kShortcutExtension;
 }
 
 std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const std::string& section,
                                               const std::string& folder, const std::string& userPath,
-                                              TSetupProtocol* log, TRunJournal* journal, bool executable)
+                                              TSetupProtocol* log, TRunJournal* journal, bool onDesktop)
 {
     std::vector<std::string> written;
     if (section.empty() || folder.empty() || !DirExists(folder))
@@ -99,7 +66,11 @@ std::vector<std::string> CreateGroupShortcuts(const TSetupIniFile& ini, const st
             if (!platform::IsAbsolutePath(target) || !platform::FileExists(target))
                 continue;
             try {
-                CreateShortcut(shortcut, fileName, target, userPath, journal, executable, written);
+                if (journal != nullptr)
+                    journal->WillChangeFile(fileName);
+                if (platform::WriteShortcut(fileName, {target, shortcut.Arguments, userPath, shortcut.Description},
+                                            onDesktop))
+                    written.push_back(fileName);
                 // Logged even when the file could not be written, as the
                 // record of what this shortcut was meant to be.
                 if (log != nullptr)

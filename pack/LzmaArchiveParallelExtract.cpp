@@ -108,11 +108,15 @@ private:
 
 // Installed files, closed on a worker a batch at a time: closing a file
 // written a moment ago is a system call of its own, and the calling thread,
-// which names every file, is the one that the others wait for.
+// which names every file, is the one that the others wait for. Where an
+// open file's name cannot be taken over, a later entry of the same name
+// could not replace it, so each is closed at once.
 class ClosingFiles {
 public:
     void Add(pack::NewFile file, pack::WorkerPool& pool)
     {
+        if (!platform::kOpenFilesCanBeReplaced)
+            return;  // the file closes as it goes
         batch_->push_back(std::move(file));
         if (batch_->size() < kBatch)
             return;

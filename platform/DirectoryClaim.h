@@ -11,7 +11,9 @@ namespace norva::platform {
 // the claim is this process's, also when it was already; false when another
 // process holds it. Where claims cannot be kept (no private runtime
 // directory, a lock file that cannot be made), every claim is granted, as
-// before claims existed.
+// before claims existed. POSIX keeps a record lock on a file of the runtime
+// directory, Windows a named mutex of the session (letter case ignored, as
+// the file system ignores it). Threads: any.
 bool ClaimDirectory(const std::string& directory);
 
 } // namespace norva::platform

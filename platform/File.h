@@ -26,6 +26,14 @@ enum class OpenFailure {
     HeldByAnother,  // ReadExclusive only: another opener holds the file exclusively
 };
 
+// Whether a rename may replace a file that is open: Windows refuses to
+// replace a file while any handle holds it open.
+#ifdef _WIN32
+inline constexpr bool kOpenFilesCanBeReplaced = false;
+#else
+inline constexpr bool kOpenFilesCanBeReplaced = true;
+#endif
+
 // Which file an open file or a name is: equal identities are one file,
 // whatever names or links lead to it.
 struct FileId {

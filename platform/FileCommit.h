@@ -15,11 +15,14 @@ bool SyncFile(File& file);
 // made or renamed there survives a power loss only after this. False when the
 // folder could not be synchronised.
 bool SyncFolderOf(const std::string& path);
-// Renames, replacing a file that has the target name, in one step.
+// Renames, replacing a file that has the target name, in one step. On
+// Windows also a file that is open, as long as its handles let others
+// delete it (this layer's handles do).
 bool ReplaceFile(const std::string& from, const std::string& to);
 // Swaps what the two names stand for (files, folders or links), in one step:
 // nobody ever sees either name missing. False, with nothing changed, when
-// either is missing or the file system cannot swap names.
+// either is missing or the file system cannot swap names; always on
+// Windows, which has no such call.
 bool ExchangePaths(const std::string& first, const std::string& second);
 // Gives an existing file a second name; fails when the name is taken or the
 // file system has no such links.

@@ -29,7 +29,10 @@ inline constexpr uint32_t faNormal = 0x80;
 // on POSIX, with "\" (and '/' too) on Windows.
 std::string ToNativePath(std::string_view name);
 // Whether the file systems of this system can hold a file or folder of this
-// name (one component of a path, UTF-8): here at most 255 bytes.
+// name (one component of a path, UTF-8): at most 255 bytes on POSIX; on
+// Windows at most 255 UTF-16 units, none of <>:"/\|?* or control
+// characters, no dot or blank at its end and no device's name (CON, NUL,
+// COM1 ..., also with an extension), which Windows programs could not open.
 bool NameFits(std::string_view name);
 
 bool PathExists(const std::string& path);

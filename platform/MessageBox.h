@@ -4,9 +4,10 @@
 
 namespace norva::platform {
 
-// Windows only: an error box of the system's own (error icon, one OK
-// button) for a program built without the window toolkit; it returns when
-// the user closes it. Programs with the toolkit show its boxes instead.
+// An error box of the system's own (error icon, one OK button) for what
+// must be told before the window toolkit is there, or in a program built
+// without it; it returns when the user closes it. POSIX has no such box: the
+// title and text go to standard error there. Main thread only.
 void ShowSystemErrorBox(const std::string& title, const std::string& text);
 
 } // namespace norva::platform

@@ -16,8 +16,11 @@ struct EndpointMessage {
 };
 
 // The place where one process receives messages that other processes post to
-// it, the counterpart of a window handle. Its 32-bit id is what others store
-// to reach it. A process has at most one endpoint at a time.
+// it: a Unix datagram socket on POSIX, a message-only window on Windows,
+// whose handle is what the family's programs post to. Its 32-bit id is what
+// others store to reach it. A process has at most one endpoint at a time.
+// Threads: on Windows the endpoint receives only on the thread that made it,
+// which must also destroy it; any thread may post.
 class MessageEndpoint {
 public:
     MessageEndpoint();
@@ -27,7 +30,8 @@ public:
 
     bool IsOpen() const { return handle_ != kNoHandle; }
     uint32_t Id() const { return id_; }
-    // For an event loop that watches the endpoint for readability.
+    // For an event loop that watches the endpoint for readability (on
+    // Windows the window, whose messages the thread's loop gets anyway).
     NativeHandle Handle() const { return handle_; }
     // Waits up to timeoutMs (0: only what is already there) for one message.
     std::optional<EndpointMessage> Receive(int timeoutMs);

@@ -10,7 +10,9 @@ namespace norva::platform {
 std::string RuntimeDirectory();
 
 // The prefix of system-wide names (shared memory segments). NORVA_SHM_PREFIX
-// overrides it; the default carries the user id, so that users do not collide.
+// overrides it; on POSIX the default carries the user id, so that users do
+// not collide; on Windows it is the session's namespace ("Local\"), where
+// the product family's programs name the same blocks.
 std::string SharedNamePrefix();
 
 } // namespace norva::platform

@@ -27,15 +27,23 @@ public:
     SharedBlock& operator=(const SharedBlock&) = delete;
     ~SharedBlock();
 
+    // The number of users where the system cannot tell it: on Windows, where
+    // the product family's programs map the same blocks by name without this
+    // layer and count their users in the block itself, a joining or leaving
+    // user is told kUncounted and counts there as they do.
+    static constexpr int kUncounted = -1;
+
     // Attaching and detaching are serialised between processes. `ready` runs
     // once the block is mapped, before any other process can attach or detach,
-    // with the number of live users counting this one, so that a creator fills
-    // the block before anyone else sees it. When it throws, the attach is
-    // undone and the exception goes on. A joined block keeps the size its
-    // creator gave it.
+    // with the number of live users counting this one (1 for its creator,
+    // else kUncounted on Windows), so that a creator fills the block before
+    // anyone else sees it. When it throws, the attach is undone and the
+    // exception goes on. A joined block keeps the size its creator gave it
+    // (on Windows rounded up to whole pages).
     Attach AttachBlock(size_t size, const std::function<void(Attach, int liveUsers)>& ready);
     // `leaving` runs just before the block is unmapped, again serialised, with
-    // the number of live users that stay; the last live user removes the block.
+    // the number of live users that stay (kUncounted on Windows); the last
+    // live user removes the block.
     void Detach(const std::function<void(int liveUsers)>& leaving);
 
     // Runs while the lock is held, before the lock is granted to its caller,
@@ -45,8 +53,8 @@ public:
     void SetRepair(std::function<void()> repair) { repair_ = std::move(repair); }
 
     // While attached: excludes other processes and other threads; a thread may
-    // take it again while it holds it. A holder that dies releases it. False
-    // when not attached.
+    // take it again while it holds it. A holder that dies releases it (on
+    // Windows a thread that ends holding it too). False when not attached.
     bool Lock();
     void Unlock();
 
@@ -67,6 +75,11 @@ private:
 
     bool LockAttachment();
     void UnlockAttachment();
+    // Requires: the attachment lock, a mapped block. Runs ready, undoes the
+    // attach when it throws, and lets the attachment lock go.
+    Attach FinishAttach(Attach result, int liveUsers, const std::function<void(Attach, int)>& ready);
+    // The live users that stay when this one leaves, or kUncounted.
+    int UsersStaying() const;
     bool OpenLockFile();
     void CloseLockFile();
     Attach Map(size_t size, bool first);

@@ -125,7 +125,8 @@ bool WriteInPlace(File& file, std::string_view image)
 
 std::string BackupName(const std::string& path)
 {
-    const size_t slash = path.find_last_of(platform::kPathSeparator);
+    // "/" separates on Windows too.
+    const size_t slash = path.find_last_of(std::string {'/', platform::kPathSeparator});
     const size_t dot = path.find_last_of('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? path.substr(0, dot) : path) + ".bkp";

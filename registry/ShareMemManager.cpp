@@ -101,7 +101,7 @@ TShareMemManager::TShareMemManager(const std::string& name, int32_t size, const 
         // Another process wrote this header; trust no size that does not fit the mapping.
         if (!HeaderIsSound())
             throw Exception(Format(kCannotOpenSharedMemory, mapping.c_str()));
-        Head().userCount = liveUsers;
+        Head().userCount = liveUsers != platform::SharedBlock::kUncounted ? liveUsers : Head().userCount + 1;
     };
     switch (block_.AttachBlock(static_cast<size_t>(size), attached)) {
     case platform::SharedBlock::Attach::OpenFailed:
@@ -124,7 +124,10 @@ TShareMemManager::~TShareMemManager()
         lockOwner_->satellite_ = nullptr;
         lockOwner_->block_.Unlock();
     }
-    block_.Detach([this](int liveUsers) { Head().userCount = liveUsers; });
+    block_.Detach([this](int liveUsers) {
+        Head().userCount =
+            liveUsers != platform::SharedBlock::kUncounted ? liveUsers : std::max(Head().userCount - 1, 0);
+    });
 }
 
 TShareMemManager::Guard::Guard(TShareMemManager& manager) : owner_(*manager.lockOwner_)

@@ -106,7 +106,9 @@ public:
 
     std::string ManagerName() const;
     // The live users as counted when a user last attached or left; users
-    // that died are not counted.
+    // that died are not counted. On Windows the count is kept in the block
+    // as the family's programs keep it: each attach adds one and each detach
+    // takes one away, so a user that died stays counted until the block goes.
     int32_t UserCount() const;
     int32_t FragmentCount() const;
     int32_t Capacity() const;

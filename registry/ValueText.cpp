@@ -4,8 +4,11 @@
 #include "platform/Format.h"
 #include "registry/RegistryTree.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 namespace norva {
 
@@ -33,10 +36,25 @@ long double ToNumber(std::string_view text)
     for (char& c : plain)
         if (c == ',')
             c = '.';
+#ifdef __MINGW32__
+    // MinGW's from_chars reads a long double through a double (0.1 comes
+    // back rounded, 1e4000 out of range); its own strtold keeps the extended
+    // precision. It reads what from_chars would not as well (blanks or a "+"
+    // in front, hexadecimal), which is refused first; Windows programs keep
+    // the C locale, whose decimal point it takes.
+    char* end = nullptr;
+    errno = 0;
+    const bool foreign = plain.empty() || std::isspace(static_cast<unsigned char>(plain.front())) || plain.front() == '+'
+        || plain.find_first_of("xX") != std::string::npos;
+    const long double value = foreign ? 0 : __mingw_strtold(plain.c_str(), &end);
+    if (foreign || end != plain.c_str() + plain.size() || errno == ERANGE)
+        throw Exception(Format(kNotNumber, std::string(text).c_str()));
+#else
     long double value = 0;
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (plain.empty() || error != std::errc() || end != plain.data() + plain.size())
         throw Exception(Format(kNotNumber, std::string(text).c_str()));
+#endif
     return value;
 }
 

@@ -10,10 +10,13 @@
 #   release    the programs as a distribution builds them (Release, warnings
 #              not errors), so that such a build keeps working
 #   gallery    the widget gallery, offscreen
-#   windows-qt Qt for Windows (built once per machine into a cache outside
-#              the clone by tools/windows/build-qt.sh: 20 to 26 minutes on two
-#              cores when the cache is cold) and a small static Qt program
-#              against it, run under Wine
+#   windows    tools/windows/check.sh: Qt for Windows (built once per machine
+#              into a cache outside the clone by tools/windows/build-qt.sh: 20
+#              to 26 minutes on two cores when the cache is cold), the x86_64
+#              build with setup.exe's wizard and its tests under Wine (the
+#              wizard walked in real windows, build-win64/gallery/wizard-wine/),
+#              the i686 build
+#   windows-qt a small static Qt program against the same Qt, run under Wine
 # Each stage prints its wall-clock and processor time at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."

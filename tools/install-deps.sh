@@ -26,10 +26,11 @@ test_packages=(
 # The Windows builds and their tests under Wine: the MinGW-w64 posix-thread
 # compilers, apt's source tools for Debian's source packages (liblzma, Qt;
 # the Windows Qt build runs the host's Qt tools, qt6-base-dev-tools above),
-# Wine with Tahoma, and lnkinfo for the shortcuts it writes.
+# Wine with Tahoma, lnkinfo for the shortcuts it writes, and the locale
+# sources from which the setup test makes a Russian locale of its own.
 windows_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev
-  wine wine64 fonts-wine liblnk-utils
+  wine wine64 fonts-wine liblnk-utils locales
 )
 
 case "${1:-all}" in

@@ -16,7 +16,9 @@ using TOnSelChanged = std::function<void(TFolderDialog* sender, const QString& p
 using TOnSetPosition = std::function<void(TFolderDialog* sender, int& left, int& top, int width, int height)>;
 
 // Lets the user pick a folder. The owner may veto OK for a selection and may
-// move the window when it opens.
+// move the window when it opens. The window is the system's own folder
+// browser where there is one (the shell's on Windows), else the kit's
+// TFolderBrowser. User-interface thread only.
 class TFolderDialog : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +45,8 @@ public:
     bool OkEnabled() const { return okEnabled_; }
     void SetOkEnabled(bool enabled);
 
-    // The open window, only while a selection change is being handled.
+    // The kit's open window, only while a selection change is being handled
+    // (never the system's browser).
     TFolderBrowser* Dialog() const { return dialog_; }
 
     TOnSelChanged OnSelChanged;
@@ -55,7 +58,11 @@ protected:
     virtual void SetPosition(int& left, int& top, int width, int height);
 
 private:
-    void HandleSelectionChanged(TFolderBrowser& browser, const QString& path);
+    bool ExecuteSystemBrowser();
+    bool ExecuteOwnBrowser();
+    // sendOk gives an OK state to the open window while the handling runs.
+    void HandleSelectionChanged(TFolderBrowser* browser, std::function<void(bool)> sendOk, const QString& path);
+    void Place(int& left, int& top, int width, int height);
     void HandleOpened(TFolderBrowser& browser);
 
     QString path_;
@@ -65,6 +72,7 @@ private:
     bool editBox_ = false;
     bool okEnabled_ = false;
     TFolderBrowser* dialog_ = nullptr;
+    std::function<void(bool)> sendOk_;
 };
 
 } // namespace norva

@@ -1,44 +1,15 @@
 #include "ui/Fonts.h"
 
+#include "ui/FontSubstitutions.h"
+
 #include <QFont>
 #include <QStringList>
 
 namespace norva {
 
-namespace {
-
-struct TFontSubstitution {
-    const char* Requested;
-    const char* Installed;
-};
-
-// Metric-compatible families where they exist (Liberation is drawn to the
-// widths of Arial, Times New Roman and Courier New). Tahoma took the place of
-// MS Sans Serif in dialogs at the same widths, so forms laid out for it fit
-// with Liberation Sans; DejaVu Sans runs about a sixth wider and cuts their
-// texts. Verdana, the wide face, gets DejaVu Sans.
-constexpr TFontSubstitution kSubstitutions[] = {
-    {"Arial", "Liberation Sans"},
-    {"Arial Cyr", "Liberation Sans"},
-    {"Helvetica", "Liberation Sans"},
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Microsoft Sans Serif", "Liberation Sans"},
-    {"MS Shell Dlg", "Liberation Sans"},
-    {"MS Shell Dlg 2", "Liberation Sans"},
-    {"Tahoma", "Liberation Sans"},
-    {"Verdana", "DejaVu Sans"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier New Cyr", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Times New Roman Cyr", "Liberation Serif"},
-};
-
-} // namespace
-
 void InitFonts()
 {
-    for (const TFontSubstitution& s : kSubstitutions) {
+    for (const TFontSubstitution& s : FontSubstitutions()) {
         const QString requested = QString::fromLatin1(s.Requested);
         // A second fallback keeps Cyrillic readable where the first is missing.
         QFont::insertSubstitutions(requested, QStringList{QString::fromLatin1(s.Installed), QStringLiteral("DejaVu Sans")});

@@ -8,7 +8,7 @@ namespace norva {
 
 std::string ProfilesFolder(const TRunContext& run)
 {
-    return run.CommonPath() + "Profiles/";
+    return run.CommonPath() + "Profiles" + platform::kPathSeparator;
 }
 
 std::string ProfilesFileName(const TRunContext& run)

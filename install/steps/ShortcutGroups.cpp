@@ -1,11 +1,11 @@
 #include "install/steps/ShortcutGroups.h"
 
 #include "config/PathUtils.h"
-#include "install/ProgramsMenu.h"
 #include "install/Shortcuts.h"
 #include "pack/EntryName.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellFolders.h"
+#include "platform/Shortcuts.h"
 
 namespace norva {
 
@@ -41,7 +41,11 @@ void CreateProgramsMenuGroup(TRunContext& run)
         run.Log->LogIconCreated(folder);
     const std::vector<std::string> launchers =
         CreateGroupShortcuts(run.Ini, "ProgramsFolder", folder, run.UserPath(), run.Log, run.Journal, false);
-    WriteProgramsMenu(platform::ProgramsFolder(), run.Plan.ProgramFolder, launchers, run.Journal);
+    for (const std::string& file : platform::MenuFolderFiles(run.Plan.ProgramFolder)) {
+        run.WillCreateFolders(file.substr(0, file.find_last_of(platform::kPathSeparator)));
+        run.WillChangeFile(file);
+    }
+    platform::ShowMenuFolder(platform::ProgramsFolder(), run.Plan.ProgramFolder, launchers);
 }
 
 } // namespace

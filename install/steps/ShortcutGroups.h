@@ -4,15 +4,15 @@
 
 namespace norva {
 
-// Creates the package's shortcuts as Desktop Entry files, in up to three
+// Creates the package's shortcuts (platform/Shortcuts.h), in up to three
 // groups, pumping after each:
 // - with a Programs-menu folder name in the plan: a folder of that name in
-//   the applications folder (created as one level when missing, the
-//   applications folder itself with its parents), logged whether new or not,
-//   with the launchers of "[ProgramsFolder]" and the menu files that make
-//   desktops show it as a folder (not logged);
+//   the Programs menu (created as one level when missing, the menu's folder
+//   itself with its parents), logged whether new or not, with the shortcuts
+//   of "[ProgramsFolder]", shown as a menu folder of its own (on POSIX by
+//   menu files, not logged);
 // - with desktop shortcuts wanted and a desktop folder present: the
-//   launchers of "[DesktopIcons]", which may be run;
+//   shortcuts of "[DesktopIcons]";
 // - with quick-launch shortcuts wanted and such a folder present:
 //   "[QuickLaunchIcons]" (Linux desktops have none).
 // Only a refused log entry for the menu folder raises (the ini write error),

@@ -38,9 +38,15 @@ std::string InstalledCommand(const std::string& configured, const std::string& u
     std::string path = ProgramPath(program, userPath);
     if (path.empty())
         path = platform::ToNativePath(program);
-    if (quoted)
+    // A path with a blank goes in quotes even where the configuration had
+    // none (an ini file's reader drops quotes around a whole value): Windows
+    // would start "C:\Program.exe" for C:\Program Files\...\Remove.exe.
+    if (quoted || path.find(' ') != std::string::npos)
         path = "\"" + path + "\"";
-    std::string arguments = platform::ToNativePath(rest);
+    // The package writes the arguments as Windows reads them: elsewhere
+    // their "\" become the system's separators, while on Windows they stay
+    // as written, since "/" starts the switches there.
+    std::string arguments = platform::kPathSeparator != '\\' ? platform::ToNativePath(rest) : rest;
     ReplaceAll("%UserPath%", userPath, arguments);
     return path + arguments;
 }

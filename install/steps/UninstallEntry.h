@@ -22,7 +22,8 @@ public:
 // path and the program (the quoted part, else the text up to the first
 // blank) spelled as the installed files are, so that the entry names a file
 // that exists wherever the run put the program files; the configuration's
-// "\" become "/". The quotes stay as configured.
+// "\" become "/". The quotes stay as configured, and a program path with a
+// blank gets them, so that no system's command line splits it.
 std::string InstalledCommand(const std::string& configured, const std::string& userPath);
 
 // The machine-store key of a product's uninstall entry.

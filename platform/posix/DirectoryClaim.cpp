@@ -3,7 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/posix/FirstByteLock.h"
-#include "platform/posix/HashedName.h"
+#include "platform/HashedName.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -65,7 +65,7 @@ bool ClaimDirectory(const std::string& directory)
     const std::string runtime = RuntimeDirectory();
     if (runtime.empty())
         return true;
-    const std::string lockPath = runtime + "/claim-" + posix::HashedName(key) + ".lock";
+    const std::string lockPath = runtime + "/claim-" + HashedName(key) + ".lock";
     for (;;) {
         const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0)

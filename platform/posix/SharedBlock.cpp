@@ -3,7 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/posix/FirstByteLock.h"
-#include "platform/posix/HashedName.h"
+#include "platform/HashedName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -167,7 +167,7 @@ bool InitialiseMutex(void* memory)
 
 SharedBlock::SharedBlock(const std::string& name) : state_(std::make_unique<LockState>())
 {
-    const std::string hash = posix::HashedName(name);
+    const std::string hash = HashedName(name);
     segmentName_ = "/" + SharedNamePrefix() + hash;
     lockSegmentName_ = segmentName_ + "-lock";
     const std::string directory = RuntimeDirectory();
@@ -294,27 +294,12 @@ SharedBlock::Attach SharedBlock::AttachBlock(size_t size, const std::function<vo
         UnlockAttachment();
         return result;
     }
-    try {
-        if (ready)
-            ready(result, others + 1);
-    } catch (...) {
-        // Still under the attachment lock: nobody can have joined the half-made block.
-        DetachLocked();
-        UnlockAttachment();
-        throw;
-    }
-    UnlockAttachment();
-    return result;
+    return FinishAttach(result, others + 1, ready);
 }
 
-void SharedBlock::Detach(const std::function<void(int)>& leaving)
+int SharedBlock::UsersStaying() const
 {
-    if (address_ == nullptr || !LockAttachment())
-        return;
-    if (leaving)
-        leaving(std::max(CountOtherUsers(lockFile_), 0));
-    DetachLocked();
-    UnlockAttachment();
+    return std::max(CountOtherUsers(lockFile_), 0);
 }
 
 void SharedBlock::DetachLocked()

@@ -1,5 +1,7 @@
 #include "platform/ShellFolders.h"
 
+#include "platform/posix/DesktopFolders.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -63,11 +65,6 @@ std::string ProgramsFolder()
     return data.empty() ? std::string() : data + "/applications";
 }
 
-std::string DirectoryEntriesFolder()
-{
-    const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
-    return data.empty() ? std::string() : data + "/desktop-directories";
-}
 
 std::string DesktopFolder()
 {
@@ -94,10 +91,20 @@ std::string QuickLaunchFolder()
     return {};
 }
 
+namespace posix {
+
+std::string DirectoryEntriesFolder()
+{
+    const std::string data = BaseFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? std::string() : data + "/desktop-directories";
+}
+
 std::string MenuMergeFolder()
 {
     const std::string config = BaseFolder("XDG_CONFIG_HOME", ".config");
     return config.empty() ? std::string() : config + "/menus/applications-merged";
 }
+
+} // namespace posix
 
 } // namespace norva::platform

@@ -5,14 +5,19 @@
 
 namespace norva::platform {
 
-std::string AccountFullName()
+std::string AccountLoginName()
 {
-    // The login name: a full name lives in the domain's directory, if anywhere.
     wchar_t name[257] = {};
     DWORD size = 257;
     if (!::GetUserNameW(name, &size) || size == 0)
         return {};
     return win32::Narrow(std::wstring_view(name, size - 1));
+}
+
+std::string AccountFullName()
+{
+    // The login name: a full name lives in the domain's directory, if anywhere.
+    return AccountLoginName();
 }
 
 } // namespace norva::platform

@@ -1,8 +1,14 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/File.h"
+#include "platform/FileCommit.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/System.h"
+#include "platform/win32/Wide.h"
+
+#include <algorithm>
+#include <cwctype>
 
 #include <optional>
 #include <random>
@@ -36,7 +42,7 @@ std::optional<std::wstring> WriteFreshFile(const std::wstring& path, std::string
     thread_local std::mt19937 random(std::random_device{}());
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t suffix[16];
-        std::swprintf(suffix, 16, L".%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+        std::swprintf(suffix, 16, L".~%06x", static_cast<unsigned>(random() & 0xFFFFFF));
         const std::wstring temporary = path + suffix;
         // DELETE, so that a file that could not be made whole can be marked to go.
         const win32::ScopedHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
@@ -121,6 +127,51 @@ bool AppendFileContents(const std::string& path, std::string_view bytes)
     end.EndOfFile = size;
     ::SetFileInformationByHandle(file.Get(), FileEndOfFileInfo, &end, sizeof end);
     return false;
+}
+
+bool ReplaceWithCopyOf(const std::string& path, const std::string& source)
+{
+    const File original = File::Open(source, OpenMode::Read);
+    const std::wstring name = win32::SystemPath(path);
+    if (name.empty() || !original.IsOpen() || !original.IsRegular())
+        return false;
+    const std::optional<std::wstring> temporary = WriteFreshFile(name, {});
+    if (!temporary)
+        return false;
+    File copy = File::Open(win32::UserPath(*temporary), OpenMode::ReadWrite);
+    bool copied = copy.IsOpen() && original.CopyTo(copy) && SyncFile(copy);
+    copy.Close();
+    // A link under the name is replaced itself, never written through.
+    copied = copied && ::MoveFileExW(temporary->c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!copied)
+        ::DeleteFileW(temporary->c_str());
+    return copied;
+}
+
+std::vector<std::string> LeftoverFreshFiles(const std::string& path)
+{
+    std::vector<std::string> leftovers;
+    const size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos)
+        return leftovers;
+    const std::string folder = path.substr(0, slash);
+    const std::wstring prefix = win32::Widen(path.substr(slash + 1) + ".~");
+    constexpr size_t kLetters = 6;
+    const auto found = win32::ListFolder(win32::SystemPath(folder.size() == 2 ? folder + "\\" : folder));
+    if (!found)
+        return leftovers;
+    for (const win32::FoundEntry& entry : *found) {
+        // The system matches names without regard to letter case.
+        if (entry.name.size() != prefix.size() + kLetters
+            || ::CompareStringOrdinal(entry.name.c_str(), static_cast<int>(prefix.size()), prefix.c_str(),
+                                      static_cast<int>(prefix.size()), TRUE) != CSTR_EQUAL
+            || !std::all_of(entry.name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.name.end(),
+                            [](wchar_t c) { return c < 0x80 && std::iswalnum(c); })
+            || (entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+            continue;
+        leftovers.push_back(folder + "\\" + win32::Narrow(entry.name));
+    }
+    return leftovers;
 }
 
 bool ReplaceWithLinkCopy(const std::string& /*path*/, const std::string& /*link*/)

@@ -23,6 +23,22 @@ FILETIME FromSteps(int64_t steps)
 
 constexpr uint32_t kEarliestDosTime = (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
 
+// The fields of a wall clock, local or UTC, as a DOS date-time.
+uint32_t DosDateTimeFromClock(const SYSTEMTIME& clock)
+{
+    if (clock.wYear < 1980)
+        return kEarliestDosTime;
+    const uint32_t year = clock.wYear > 2107 ? 2107u : clock.wYear;
+    const uint32_t date = ((year - 1980) << 9) | (uint32_t{clock.wMonth} << 5) | clock.wDay;
+    const uint32_t time = (uint32_t{clock.wHour} << 11) | (uint32_t{clock.wMinute} << 5) | (clock.wSecond / 2u);
+    return (date << 16) | time;
+}
+
+FILETIME FileTimeFromUnixTime(std::time_t time)
+{
+    return FromSteps(static_cast<int64_t>(time) * kFileTimeSteps + kUnixEpochInFileTime);
+}
+
 } // namespace
 
 namespace win32 {
@@ -50,14 +66,7 @@ uint32_t DosDateTimeFromFileTime(const FILETIME& fileTime)
     SYSTEMTIME utc {}, local {};
     if (!::FileTimeToSystemTime(&fileTime, &utc) || !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
         return kEarliestDosTime;
-    if (local.wYear < 1980)
-        return kEarliestDosTime;
-    int year = local.wYear;
-    if (year > 2107)
-        year = 2107;
-    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | (uint32_t{local.wMonth} << 5) | local.wDay;
-    const uint32_t clock = (uint32_t{local.wHour} << 11) | (uint32_t{local.wMinute} << 5) | (local.wSecond / 2u);
-    return (date << 16) | clock;
+    return DosDateTimeFromClock(local);
 }
 
 } // namespace win32
@@ -67,7 +76,7 @@ std::time_t UnixTimeFromDosDateTime(uint32_t dosDateTime)
     const std::optional<FILETIME> time = win32::FileTimeFromDosDateTime(dosDateTime);
     if (!time)
         return -1;
-    return static_cast<std::time_t>((Steps(*time) - kUnixEpochInFileTime) / kFileTimeSteps);
+    return static_cast<std::time_t>(win32::UnixTimeFromFileTime(*time));
 }
 
 std::tm LocalTime(std::time_t time)
@@ -80,8 +89,23 @@ std::tm LocalTime(std::time_t time)
 
 uint32_t DosDateTimeFromUnixTime(std::time_t time)
 {
-    const int64_t steps = static_cast<int64_t>(time) * kFileTimeSteps + kUnixEpochInFileTime;
-    return win32::DosDateTimeFromFileTime(FromSteps(steps));
+    return win32::DosDateTimeFromFileTime(FileTimeFromUnixTime(time));
 }
+
+uint32_t DosDateTimeFromUtcTime(std::time_t time)
+{
+    const FILETIME fileTime = FileTimeFromUnixTime(time);
+    SYSTEMTIME utc {};
+    return ::FileTimeToSystemTime(&fileTime, &utc) ? DosDateTimeFromClock(utc) : kEarliestDosTime;
+}
+
+namespace win32 {
+
+int64_t UnixTimeFromFileTime(const FILETIME& time)
+{
+    return (Steps(time) - kUnixEpochInFileTime) / kFileTimeSteps;
+}
+
+} // namespace win32
 
 } // namespace norva::platform

@@ -163,8 +163,10 @@ File& File::operator=(File&& other) noexcept
 
 File::~File() { Close(); }
 
-File File::Open(const std::string& path, OpenMode mode)
+File File::Open(const std::string& path, OpenMode mode, OpenFailure* failure)
 {
+    if (failure)
+        *failure = OpenFailure::None;
     DWORD access = GENERIC_READ;
     DWORD share = kShareAll;
     DWORD disposition = OPEN_EXISTING;
@@ -188,12 +190,17 @@ File File::Open(const std::string& path, OpenMode mode)
         break;
     }
     const std::wstring name = win32::SystemPath(path);
-    if (name.empty())
-        return File();
     // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS, so it is never taken for a file.
-    File file(win32::FromSystem(::CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr)));
+    File file(name.empty() ? kNoHandle
+                           : win32::FromSystem(::CreateFileW(name.c_str(), access, share, nullptr, disposition, flags,
+                                                             nullptr)));
+    // Without any sharing, every other opener of the file is told apart by
+    // the sharing violation, which a missing or unreadable file never gives.
+    const bool held = !file.IsOpen() && mode == OpenMode::ReadExclusive && ::GetLastError() == ERROR_SHARING_VIOLATION;
     if (file.IsOpen() && mode == OpenMode::CreateTruncate && !file.Truncate())
         file.Close();
+    if (!file.IsOpen() && failure)
+        *failure = held ? OpenFailure::HeldByAnother : OpenFailure::Unavailable;
     return file;
 }
 
@@ -498,6 +505,13 @@ Placed Directory::MoveTo(const std::string& from, const Directory& into, const s
     const std::wstring target = win32::ChildPath(into.path_, to);
     if (source.empty() || target.empty())
         return Placed::Failed;
+    // A name is taken by the file itself too, in any letter case, since the
+    // file system ignores it; a rename to the same name is refused as POSIX
+    // refuses it.
+    if (!replace && ::CompareStringOrdinal(source.c_str(), -1, target.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        ::SetLastError(ERROR_ALREADY_EXISTS);
+        return Placed::NameTaken;
+    }
     const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
     const auto move = [&] { return ::MoveFileExW(source.c_str(), target.c_str(), flags) != 0; };
     const bool moved = replace ? EvenIfReadOnly(target, move) : move();
@@ -514,6 +528,21 @@ bool Directory::SetAttributes(uint32_t attributes) const
     // A read-only folder still takes new files on Windows, so the bit is kept as it is.
     const DWORD bits = attributes & (faReadOnly | faHidden | faSystem | faArchive);
     return ::SetFileAttributesW(path_.c_str(), bits == 0 ? FILE_ATTRIBUTE_NORMAL : bits);
+}
+
+EntryKind KindOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return name.empty() || IsMissing(::GetLastError()) ? EntryKind::Missing : EntryKind::Other;
+    return KindFromAttributes(attributes);
+}
+
+std::optional<FileId> IdOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    return name.empty() ? std::nullopt : win32::IdOfName(name);
 }
 
 } // namespace norva::platform

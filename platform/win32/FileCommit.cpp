@@ -11,12 +11,46 @@ bool SyncFile(File& file)
     return file.IsOpen() && ::FlushFileBuffers(static_cast<HANDLE>(file.Handle()));
 }
 
+bool SyncFolderOf(const std::string& path)
+{
+    // NTFS logs every change of a folder's names; the renames of this layer
+    // go with MOVEFILE_WRITE_THROUGH, so a name stands on the disk once the
+    // call that made it returned. What is left to tell is whether the folder
+    // is there.
+    const size_t slash = path.find_last_of("\\/");
+    const std::wstring folder = win32::SystemPath(slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1));
+    const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool ReplaceFile(const std::string& from, const std::string& to)
 {
     const std::wstring source = win32::SystemPath(from);
     const std::wstring target = win32::SystemPath(to);
-    return !source.empty() && !target.empty()
-        && ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (source.empty() || target.empty())
+        return false;
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // A rename never replaces a file that is open (a registry's writer holds
+    // its lock on it); ReplaceFileW does, while every handle on it lets
+    // others delete it, as this layer's own handles do.
+    if (::GetLastError() != ERROR_ACCESS_DENIED)
+        return false;
+    if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    // Gone is the old file, not yet named is the new one: it takes the name.
+    if (::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+        return ::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+}
+
+bool ExchangePaths(const std::string& /*first*/, const std::string& /*second*/)
+{
+    // Windows swaps no two names in one step (ReplaceFileW takes files only
+    // and leaves the replaced one under a third name), so callers take their
+    // way for file systems that cannot.
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
 }
 
 bool LinkFile(const std::string& existing, const std::string& newName)

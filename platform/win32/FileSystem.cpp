@@ -7,6 +7,11 @@
 #include "platform/win32/System.h"
 #include "platform/win32/Wide.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <iterator>
+#include <string_view>
+
 namespace norva::platform {
 
 namespace {
@@ -34,6 +39,31 @@ std::string ToNativePath(std::string_view name)
             c = kPathSeparator;
     }
     return path;
+}
+
+bool NameFits(std::string_view name)
+{
+    // NTFS and FAT hold 255 UTF-16 units in a name, whatever UTF-8 makes of
+    // them, and none of the characters that separate or match names.
+    const std::wstring wide = win32::Widen(name);
+    if (wide.empty() || wide.size() > 255
+        || std::any_of(wide.begin(), wide.end(),
+                       [](wchar_t c) { return c < 0x20 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos; }))
+        return false;
+    // A trailing dot or blank, which every call without the long form cuts
+    // off, and the names of devices, which such calls open instead of a
+    // file, make files that Windows programs can neither open nor remove.
+    if (wide.back() == L'.' || wide.back() == L' ')
+        return false;
+    std::wstring stem = wide.substr(0, wide.find(L'.'));
+    while (!stem.empty() && stem.back() == L' ')
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(std::towupper(c));
+    static constexpr std::wstring_view kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+    const bool numbered = stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT"))
+        && stem[3] >= L'0' && stem[3] <= L'9';
+    return !numbered && std::find(std::begin(kDevices), std::end(kDevices), stem) == std::end(kDevices);
 }
 
 bool PathExists(const std::string& path)
@@ -110,6 +140,42 @@ std::optional<uint32_t> GetDosDateTime(const std::string& path)
     if (name.empty() || !::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
     return win32::DosDateTimeFromFileTime(data.ftLastWriteTime);
+}
+
+std::optional<std::int64_t> GetModificationTime(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const win32::ScopedHandle handle(name.empty() ? INVALID_HANDLE_VALUE : OpenForAttributes(name, FILE_READ_ATTRIBUTES));
+    FILETIME written {};
+    if (!handle.IsOpen() || !::GetFileTime(handle.Get(), nullptr, nullptr, &written))
+        return std::nullopt;
+    return win32::UnixTimeFromFileTime(written);
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    // The attributes of the name itself: a reparse point is no plain file.
+    if (name.empty() || !::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+        return std::nullopt;
+    // File times count 100 ns from 1601.
+    constexpr int64_t kUnixEpoch = 116444736000000000;
+    const int64_t ticks = static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32)
+                                               | data.ftLastWriteTime.dwLowDateTime);
+    return FileStamp{(uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, (ticks - kUnixEpoch) * 100,
+                     data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)};
+}
+
+std::optional<uint64_t> FileSize(const std::string& path)
+{
+    const std::wstring name = win32::SystemPath(path);
+    const win32::ScopedHandle handle(name.empty() ? INVALID_HANDLE_VALUE : OpenForAttributes(name, FILE_READ_ATTRIBUTES));
+    LARGE_INTEGER size {};
+    if (!handle.IsOpen() || !::GetFileSizeEx(handle.Get(), &size) || size.QuadPart < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(size.QuadPart);
 }
 
 std::optional<std::vector<DirectoryEntry>> ListDirectory(const std::string& path)

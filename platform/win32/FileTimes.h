@@ -14,5 +14,7 @@ std::optional<FILETIME> FileTimeFromDosDateTime(uint32_t dosDateTime);
 // A file time as a DOS date-time in local time; 1980-01-01 00:00 for a time
 // before 1980, 2107-12-31 for one after the last DOS year.
 uint32_t DosDateTimeFromFileTime(const FILETIME& fileTime);
+// Seconds since 1970 (UTC), rounded towards 1970.
+int64_t UnixTimeFromFileTime(const FILETIME& time);
 
 } // namespace norva::platform::win32

@@ -1,5 +1,6 @@
 #include "platform/win32/Paths.h"
 
+#include "platform/FileSystem.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Wide.h"
 
@@ -69,13 +70,8 @@ std::string UserPath(const std::wstring& systemPath)
 
 std::wstring ChildPath(const std::wstring& folder, const std::string& name)
 {
-    if (name.empty() || name == "." || name == ".." || folder.empty())
+    if (folder.empty() || !NameFits(name))
         return {};
-    for (const char c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-            return {};
-    }
     std::wstring child = folder;
     if (child.back() != L'\\')
         child += L'\\';

@@ -16,7 +16,8 @@ std::wstring LongForm(const std::wstring& absolute);
 std::string UserPath(const std::wstring& systemPath);
 // A folder's system path with a name of it: empty when the name is no single
 // name ("", ".", "..", or holding a separator, a colon, which would name a
-// stream of another file, or a character no Windows name may hold).
+// stream of another file, or a character no Windows name may hold) or one
+// that Windows programs could not handle (NameFits).
 std::wstring ChildPath(const std::wstring& folder, const std::string& name);
 
 } // namespace norva::platform::win32

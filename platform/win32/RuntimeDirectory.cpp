@@ -51,9 +51,10 @@ std::string RuntimeDirectory()
 
 std::string SharedNamePrefix()
 {
-    // Named objects of the session's own namespace.
+    // Named objects of the session's own namespace, where the family's
+    // programs, which give no namespace, make theirs too.
     const std::string prefix = FromEnvironment(L"NORVA_SHM_PREFIX");
-    return prefix.empty() ? "Local\\norva-" : prefix;
+    return prefix.empty() ? "Local\\" : prefix;
 }
 
 } // namespace norva::platform

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include "platform/win32/Case.h"
 #include "platform/win32/Wide.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ constexpr UINT kCp1251 = 1251;
 // The Russian locale by its LCID, as the registry's own order is defined; its
 // name for the calls that take names.
 constexpr LCID kRussian = 0x0419;
-constexpr const wchar_t* kRussianName = L"ru-RU";
 
 bool IsAscii(std::string_view text)
 {
@@ -51,16 +51,7 @@ std::string To1251(std::wstring_view text)
 std::string MapCase(std::string_view text, DWORD flags)
 {
     const std::wstring wide = win32::Widen(text);
-    if (wide.empty())
-        return {};
-    const int length = ::LCMapStringEx(kRussianName, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr, 0);
-    if (length <= 0)
-        return std::string(text);
-    std::wstring mapped(static_cast<size_t>(length), L'\0');
-    ::LCMapStringEx(kRussianName, flags, wide.data(), static_cast<int>(wide.size()), mapped.data(), length, nullptr,
-                    nullptr, 0);
-    return win32::Narrow(mapped);
+    return wide.empty() ? std::string(text) : win32::Narrow(win32::MapCase(wide, flags));
 }
 
 } // namespace

@@ -56,7 +56,8 @@ TEST(ChoicePagesTest, IconsPageNeedsANameAndAsksBeforeReusingAMenuFolder)
         const test::TempDir dir;
         // The menu folder as the platform gives it, without a trailing separator.
         const std::string menu = dir / "applications";
-        std::filesystem::create_directories(c.menu == WithFolder ? menu + "/Зет" : menu);
+        std::filesystem::create_directories(
+            test::TempDir::Utf8Path(c.menu == WithFolder ? menu + test::TempDir::Native("/Зет") : menu));
         test::RecordingQuestions questions;
         if (!c.reuse)
             questions.refused = {TTopic::ReuseProgramFolder};

@@ -59,7 +59,29 @@ TEST_F(DefaultPathsTest, RememberedDirectoryIsProposedWhileItExists)
     EXPECT_EQ(DefaultSectionPath(ini, true), dir_ / "user/");
 
     std::filesystem::remove_all(dir_ / "user");
-    EXPECT_EQ(DefaultSectionPath(ini, true), "/opt/Zet/Users/NewUser/");
+    EXPECT_EQ(DefaultSectionPath(ini, true), std::string(kProgramFilesDirectory) + TempDir::Native("Zet/") + kNewUserDirectory);
+}
+
+// The system's program-files folder (on Windows the 32-bit programs' one)
+// and registered owner come from the machine store where it holds them.
+TEST_F(DefaultPathsTest, ProgramFilesAndOwnerComeFromTheStore)
+{
+    const char* windows = "Software\\Microsoft\\Windows\\CurrentVersion";
+    const char* windowsNt = "Software\\Microsoft\\Windows NT\\CurrentVersion";
+    const TSetupIniFile ini = Ini("DefaultCommonPath=Zet\n");
+    const std::string account = RegisteredOwner();
+    const std::string programs = dir_ / "Программы (x86)";
+    ASSERT_TRUE(platform::WriteMachineValue(windows, "ProgramFilesDir", programs));
+    ASSERT_TRUE(platform::WriteMachineValue(windowsNt, "RegisteredOwner", "Иванов Иван"));
+    EXPECT_EQ(DefaultSectionPath(ini, false), programs + TempDir::Native("/Zet/"));
+    EXPECT_EQ(DefaultSectionPath(ini, true), programs + TempDir::Native("/Zet/") + kNewUserDirectory);
+    EXPECT_EQ(RegisteredOwner(), "Иванов Иван");
+    // Empty values would make a relative proposal and a nameless user: the
+    // fall-backs stay.
+    ASSERT_TRUE(platform::WriteMachineValue(windows, "ProgramFilesDir", ""));
+    ASSERT_TRUE(platform::WriteMachineValue(windowsNt, "RegisteredOwner", ""));
+    EXPECT_EQ(DefaultSectionPath(ini, false), std::string(kProgramFilesDirectory) + TempDir::Native("Zet/"));
+    EXPECT_EQ(RegisteredOwner(), account);
 }
 
 TEST_F(DefaultPathsTest, NothingRememberedWithoutFolderOrDirectory)
@@ -69,7 +91,7 @@ TEST_F(DefaultPathsTest, NothingRememberedWithoutFolderOrDirectory)
     const TSetupIniFile ini = Ini("RegistryFolder=Zet\n");
     RememberSectionPath(ini, false, dir_ / "missing/");
     RememberSectionPath(ini, true, "");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "store"));
+    EXPECT_FALSE(platform::ReadMachineValue("Software\\Zet", "CommonPath").has_value());
 }
 
 TEST_F(DefaultPathsTest, ProgramFolderComesFromTheConfiguration)

@@ -1,6 +1,7 @@
 #include "install/InstallRun.h"
 #include "install/RunTexts.h"
 #include "install/steps/Extraction.h"
+#include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/Noise.h"
 
@@ -69,7 +70,7 @@ TEST_F(ExtractionStepTest, UserTypesOpenTheLogOthersWriteNone)
         TExtractionStep().Run(run);
         EXPECT_EQ(run.Log, nullptr);
         EXPECT_EQ(SetupProtocol(), nullptr);
-        EXPECT_FALSE(fs::exists(UserPath()));
+        EXPECT_FALSE(platform::PathExists(UserPath()));
     }
     const TInstallPlan plan = Plan(stUpdateUser);
     TRunContext run(plan, observer_, Archive(), Ini());
@@ -78,9 +79,10 @@ TEST_F(ExtractionStepTest, UserTypesOpenTheLogOthersWriteNone)
     EXPECT_EQ(run.Log, SetupProtocol());
     CloseSetupProtocol();
     const std::string user = UserPath();
-    EXPECT_EQ(LogEvents(user + "Bin/_setup.log"),
-              (std::vector<std::string>{"FolderCreated " + user, "FolderCreated " + user + "Bin/",
-                                        "FileCreated " + user + "Bin/_setup.log", "FileExtracted " + user + "Bin/Zet.exe",
+    EXPECT_EQ(LogEvents(user + TempDir::Native("Bin/_setup.log")),
+              (std::vector<std::string>{"FolderCreated " + user, "FolderCreated " + user + TempDir::Native("Bin/"),
+                                        "FileCreated " + user + TempDir::Native("Bin/_setup.log"),
+                                        "FileExtracted " + user + TempDir::Native("Bin/Zet.exe"),
                                         "FileExtracted " + user + "Readme.txt"}));
 }
 
@@ -98,18 +100,22 @@ TEST_F(ExtractionStepTest, TheLogLiesWhereTheProgramFilesGo)
         std::string failure;
     } cases[] = {
         {"no folder yet", [] {}, "Bin", ""},
-        {"an older install's folder spelled otherwise", [&] { fs::create_directories(user + "BIN"); }, "BIN", ""},
+        {"an older install's folder spelled otherwise",
+         [&] { fs::create_directories(TempDir::Utf8Path(user + "BIN")); }, "BIN", ""},
+#ifndef _WIN32
+        // Wine makes no links; the Win32 layer's own tests refuse planted ones.
         {"a link to a folder outside", [&] { fs::create_directory_symlink(outside, user + "Bin"); }, "",
          "Не могу записать в " + user + "Bin/_setup.log"},
         {"a dangling link", [&] { fs::create_directory_symlink(outside + "/none", user + "Bin"); }, "",
          "Не могу записать в " + user + "Bin/_setup.log"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(user);
-        fs::remove_all(outside);
-        fs::create_directories(user);
-        fs::create_directories(outside);
+        fs::remove_all(TempDir::Utf8Path(user));
+        fs::remove_all(TempDir::Utf8Path(outside));
+        fs::create_directories(TempDir::Utf8Path(user));
+        fs::create_directories(TempDir::Utf8Path(outside));
         c.plant();
         const TInstallPlan plan = Plan(stUpdateUser);
         TRunContext run(plan, observer_, Archive(), Ini());
@@ -122,16 +128,17 @@ TEST_F(ExtractionStepTest, TheLogLiesWhereTheProgramFilesGo)
         if (SetupProtocol() != nullptr)
             CloseSetupProtocol();
         EXPECT_EQ(failure, c.failure);
-        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_TRUE(fs::is_empty(TempDir::Utf8Path(outside)));
         if (c.bin.empty())
             continue;
-        const std::string bin = user + c.bin + "/";
+        const std::string bin = user + c.bin + TempDir::Native("/");
         std::vector<std::string> events = LogEvents(bin + "_setup.log");
         events.resize(std::min<size_t>(events.size(), 4));
         EXPECT_EQ(events, (std::vector<std::string> {"FolderCreated " + user, "FolderCreated " + bin,
                                                      "FileCreated " + bin + "_setup.log",
                                                      "FileExtracted " + bin + "Zet.exe"}));
-        EXPECT_EQ(std::distance(fs::directory_iterator(user), fs::directory_iterator()), 2) << "one folder and the read-me";
+        EXPECT_EQ(std::distance(fs::directory_iterator(TempDir::Utf8Path(user)), fs::directory_iterator()), 2)
+            << "one folder and the read-me";
     }
 }
 
@@ -149,8 +156,8 @@ TEST_F(ExtractionStepTest, ACancelEndsTheRunBeforeAnythingElseIsWritten)
     EXPECT_TRUE(Archive().Cancelled());
     EXPECT_FALSE(Archive().OnProgress);
     EXPECT_EQ(TempDir::Read(CommonPath() + "big.bin"), "old");
-    EXPECT_FALSE(fs::exists(CommonPath() + "c.txt"));
-    EXPECT_FALSE(fs::exists(CommonPath() + "Profiles"));
+    EXPECT_FALSE(platform::PathExists(CommonPath() + "c.txt"));
+    EXPECT_FALSE(platform::PathExists(CommonPath() + TempDir::Native("Profiles")));
     // Cancelling was possible throughout, so it was never switched.
     EXPECT_EQ(std::count(observer_.calls.begin(), observer_.calls.end(), "cancel off"), 0);
 }

@@ -6,9 +6,12 @@
 #include "install/RunContext.h"
 #include "install/RunObserver.h"
 #include "pack/SetupDat.h"
+#include "platform/ComApartment.h"
+#include "platform/Shortcuts.h"
 #include "registry/ShareRegistry.h"
 #include "tests/pack/PackBuilder.h"
 #include "tests/support/Environment.h"
+#include "tests/support/ShortcutReader.h"
 #include "tests/registry/RegistryFixture.h"
 
 #include <cstdlib>
@@ -115,13 +118,18 @@ protected:
         test::SetEnvironment("HOME", (dir_ / "home"));
         test::SetEnvironment("XDG_DATA_HOME", (dir_ / "home/.local/share"));
         test::SetEnvironment("XDG_CONFIG_HOME", (dir_ / "home/.config"));
+        test::SetEnvironment("NORVA_SHELL_FOLDERS", (dir_ / "home"));
         test::SetEnvironment("NORVA_MACHINE_STORE", (dir_ / "store"));
         test::SetEnvironment("NORVA_STATE_DIR", (dir_ / "state"));
-        std::filesystem::create_directories(Desktop());
+        std::filesystem::create_directories(TempDir::Utf8Path(Desktop()));
     }
 
     std::string Desktop() const { return dir_ / "home/Desktop"; }
+#ifdef _WIN32
+    std::string Applications() const { return dir_ / "home/Programs"; }
+#else
     std::string Applications() const { return dir_ / "home/.local/share/applications"; }
+#endif
 
     // Writes "_setup.dat" and "_setup.ini" into the package folder and opens
     // both; the archive and configuration live as long as the test.
@@ -162,6 +170,8 @@ protected:
     TSetupDat& Archive() { return *archive_; }
     const TSetupIniFile& Ini() const { return *ini_; }
 
+    // The shell's objects (Windows shortcuts) want COM on the thread.
+    platform::TComApartment com_;
     std::unique_ptr<TSetupDat> archive_;
     std::unique_ptr<TSetupIniFile> ini_;
     RecordingObserver observer_;
@@ -191,6 +201,13 @@ inline std::map<std::string, std::string> RegistryValues(const std::string& file
     return values;
 }
 
+// The file of a shortcut named by a path below a folder ("/" for the
+// system's separator), with the system's extension.
+inline std::string ShortcutFile(const std::string& folderAndName)
+{
+    return TempDir::Native(folderAndName) + platform::kShortcutExtension;
+}
+
 // The setup log's events in order, as "<kind> <path>".
 inline std::vector<std::string> LogEvents(const std::string& file)
 {
@@ -199,32 +216,6 @@ inline std::vector<std::string> LogEvents(const std::string& file)
     for (const std::string& key : log.ReadSection("Events"))
         events.push_back(key.substr(key.find('_') + 1) + " " + log.ReadString("Events", key, ""));
     return events;
-}
-
-inline bool ToolPresent(const char* tool)
-{
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The file passes the desktop's own checker; without the checker there is
-// nothing to say.
-inline void ExpectValidDesktopFile(const std::string& file)
-{
-    if (!ToolPresent("desktop-file-validate"))
-        return;
-    const std::string command = "desktop-file-validate '" + file + "' >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << file;
-}
-
-// The value of a key of a Desktop Entry file (UTF-8, one group).
-inline std::string DesktopValue(const std::string& file, const std::string& key)
-{
-    std::istringstream lines(TempDir::Read(file));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with(key + "="))
-            return line.substr(key.size() + 1);
-    }
-    return "<missing>";
 }
 
 } // namespace norva::test

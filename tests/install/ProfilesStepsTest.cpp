@@ -2,6 +2,7 @@
 #include "install/steps/CmnFile.h"
 #include "install/steps/ProfilesFile.h"
 #include "install/steps/UserEntry.h"
+#include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
         return *run_;
     }
     std::vector<std::string> Logged() const { return LogEvents(dir_ / "test.log"); }
-    std::string Profiles() const { return CommonPath() + "Profiles/Profiles.ini"; }
+    std::string Profiles() const { return CommonPath() + TempDir::Native("Profiles/Profiles.ini"); }
     void WriteProfiles(const std::string& text) { dir_.Write("Общий раздел/Profiles/Profiles.ini", Utf8ToCp1251(text)); }
 
     TInstallPlan plan_;
@@ -43,7 +44,7 @@ TEST_F(ProfilesStepsTest, AFirstProfilesFileGetsTheAdministratorAndIsLogged)
     plan_.AdminPassword = "пароль";
     TProfilesFileStep().Run(run);
     EXPECT_EQ(IniValue(Profiles(), "admin", "Password"), "пароль");
-    EXPECT_EQ(Logged(), (std::vector<std::string>{"FolderCreated " + CommonPath() + "Profiles/",
+    EXPECT_EQ(Logged(), (std::vector<std::string>{"FolderCreated " + CommonPath() + TempDir::Native("Profiles/"),
                                                   "FileCreated " + Profiles()}));
 }
 
@@ -132,13 +133,13 @@ TEST_F(ProfilesStepsTest, AnAcceptedWorkplaceFindsItsEntry)
 
 TEST_F(ProfilesStepsTest, WithoutTheProfilesFolderNoEntryIsMade)
 {
-    fs::create_directories(UserPath() + "Bin");
+    fs::create_directories(TempDir::Utf8Path(UserPath() + TempDir::Native("Bin")));
     TRunContext& run = Context(stAddUser);
     TUserEntryStep().Run(run);
     EXPECT_EQ(run.UserEntryName, "");
-    EXPECT_FALSE(fs::exists(CommonPath()));
+    EXPECT_FALSE(platform::PathExists(CommonPath()));
     TCmnFileStep().Run(run);
-    EXPECT_EQ(IniValue(UserPath() + "Bin/Zet.cmn", "Common", "DefaultUser"), "");
+    EXPECT_EQ(IniValue(UserPath() + TempDir::Native("Bin/Zet.cmn"), "Common", "DefaultUser"), "");
 }
 
 TEST_F(ProfilesStepsTest, TheCmnFileIsLoggedEvenWhenItWasThere)
@@ -147,7 +148,7 @@ TEST_F(ProfilesStepsTest, TheCmnFileIsLoggedEvenWhenItWasThere)
     TRunContext& run = Context(stFull);
     run.UserEntryName = "W-1";
     TCmnFileStep().Run(run);
-    const std::string cmn = UserPath() + "Bin/Zet.cmn";
+    const std::string cmn = UserPath() + TempDir::Native("Bin/Zet.cmn");
     EXPECT_EQ(Logged(), std::vector<std::string>{"FileCreated " + cmn});
     EXPECT_EQ(IniValue(cmn, "Common", "Other"), "kept");
     EXPECT_EQ(IniValue(cmn, "Common", "CommonFolder"), CommonPath());
@@ -164,15 +165,15 @@ TEST_F(ProfilesStepsTest, ACmnFileThePackageDoesNotNameProperlyIsLeftOut)
         TRunContext& run = Context(stFull);
         TCmnFileStep().Run(run);
         EXPECT_TRUE(Logged().empty());
-        EXPECT_FALSE(fs::exists(dir_ / "x.cmn"));
-        EXPECT_FALSE(fs::exists(UserPath()));
+        EXPECT_FALSE(platform::PathExists(dir_ / "x.cmn"));
+        EXPECT_FALSE(platform::PathExists(UserPath()));
     }
 }
 
 TEST_F(ProfilesStepsTest, RefusedWritesFailTheStepWithTheFileName)
 {
     WriteProfiles("[admin]\n");
-    fs::permissions(Profiles(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(TempDir::Utf8Path(Profiles()), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     TRunContext& run = Context(stFull);
     try {

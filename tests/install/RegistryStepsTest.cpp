@@ -2,6 +2,7 @@
 #include "install/steps/MapVersion.h"
 #include "install/steps/UserRegistry.h"
 #include "registry/RegistryError.h"
+#include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         run_->Log = log_.get();
         return *run_;
     }
-    std::string Map() const { return CommonPath() + "Profiles/Profiles.map"; }
+    std::string Map() const { return CommonPath() + TempDir::Native("Profiles/Profiles.map"); }
     std::string ErrorOf(TInstallStep&& step, TRunContext& run)
     {
         try {
@@ -65,15 +66,15 @@ TEST_F(RegistryStepsTest, TheTemplateIsImportedOnlyWhenThePackageAndTheFolderHav
         if (c.entry != nullptr)
             items.push_back({c.entry, kTemplate});
         MakePackage(items);
-        fs::remove_all(CommonPath());
+        fs::remove_all(TempDir::Utf8Path(CommonPath()));
         if (c.fileThere)
             dir_.Write("Общий раздел/Profiles/Profiles.~mp", kTemplate);
         TMapImportStep().Run(Context(stCommon));
-        EXPECT_EQ(fs::exists(Map()), c.imported);
+        EXPECT_EQ(platform::PathExists(Map()), c.imported);
         if (c.imported) {
             EXPECT_EQ(RegistryValues(Map()).at("Норва-Софт\\Базы\\Главная"), "main.dbf");
             EXPECT_EQ(LogEvents(dir_ / "test.log"), std::vector<std::string>{"FileCreated " + Map()});
-            fs::remove(dir_ / "test.log");
+            fs::remove(TempDir::Utf8Path(dir_ / "test.log"));
         }
     }
 }
@@ -83,11 +84,11 @@ TEST_F(RegistryStepsTest, ImportingIntoAnExistingMapMerges)
     MakePackage({{"common\\Profiles\\Profiles.~mp", kTemplate}});
     dir_.Write("Общий раздел/Profiles/Profiles.~mp", kTemplate);
     TMapVersionStep().Run(Context(stCommon)); // no map yet: nothing happens
-    EXPECT_FALSE(fs::exists(Map()));
+    EXPECT_FALSE(platform::PathExists(Map()));
     TMapImportStep().Run(Context(stCommon));
     TMapVersionStep().Run(Context(stCommon, "Zet", "7"));
     TMapVersionStep().Run(Context(stCommon, "Other", "2.5"));
-    fs::remove(dir_ / "test.log");
+    fs::remove(TempDir::Utf8Path(dir_ / "test.log"));
     TMapImportStep().Run(Context(stUpdateCommon));
     const auto values = RegistryValues(Map());
     EXPECT_EQ(values.at("Норва-Софт\\Базы\\Главная"), "main.dbf");
@@ -100,7 +101,7 @@ TEST_F(RegistryStepsTest, ImportingIntoAnExistingMapMerges)
 TEST_F(RegistryStepsTest, TheUserRegistryRecordsTheVersion)
 {
     MakePackage();
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     TUserRegistryStep().Run(Context(stUpdateUser));
     const std::string pvx = UserPath() + "Profile.pvx";
     EXPECT_EQ(RegistryValues(pvx).at("Норва-Софт\\Zet\\Версия"), "7.00");
@@ -112,7 +113,7 @@ TEST_F(RegistryStepsTest, TheUserRegistryRecordsTheVersion)
 TEST_F(RegistryStepsTest, RegistryFailuresFailTheSteps)
 {
     MakePackage({{"common\\Profiles\\Profiles.~mp", kTemplate}});
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     dir_.Write("Общий раздел/Profiles/Profiles.~mp", kTemplate);
     // A file in the way that is no registry file is left as it was.
     const std::string notRegistry(200, 'x');
@@ -121,7 +122,7 @@ TEST_F(RegistryStepsTest, RegistryFailuresFailTheSteps)
               "Реестр: Файл " + Map() + " не является файлом реестра программных продуктов Норва-Софт");
     EXPECT_EQ(TempDir::Read(Map()), notRegistry);
 
-    fs::remove(Map());
+    fs::remove(TempDir::Utf8Path(Map()));
     TMapImportStep().Run(Context(stCommon));
     EXPECT_EQ(ErrorOf(TMapVersionStep(), Context(stCommon, "Zet#1")), "Реестр: Недопустимое имя раздела 'Zet#1'.");
     EXPECT_EQ(ErrorOf(TUserRegistryStep(), Context(stFull, "Zet#1")),

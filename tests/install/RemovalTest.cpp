@@ -163,7 +163,7 @@ TEST_F(RemovalTest, OfTwoWorkplacesTheRemovedOneGoesAndTheOtherStillStarts)
     EXPECT_TRUE(fs::exists(Applications() + "/Зет Второе/Зет.desktop"));
     EXPECT_EQ(platform::ReadMachineValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet",
                                          "UninstallString"),
-              second + "Bin/setup-remove");
+              "\"" + second + "Bin/setup-remove\"");
 
     // The last workplace takes the common section with it.
     const TRemovalReport last = Remove(second);

@@ -5,8 +5,11 @@
 #include "platform/MachineStore.h"
 #include "tests/install/InstallFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace norva {
 namespace {
@@ -14,9 +17,34 @@ namespace {
 using test::InstallFixture;
 using test::IniValue;
 using test::LogEvents;
+using test::ReadShortcut;
 using test::RegistryValues;
+using test::ShortcutFields;
 using test::TempDir;
 namespace fs = std::filesystem;
+
+// A path below a folder as the system spells it ("/" given for the separator).
+std::string N(const std::string& path)
+{
+    return TempDir::Native(path);
+}
+
+bool Exists(const std::string& path)
+{
+    return platform::PathExists(path);
+}
+
+// The file a shortcut named "Name.lnk" in a folder becomes.
+std::string Link(const std::string& folder, const std::string& name)
+{
+    return test::ShortcutFile(folder + "/" + name);
+}
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet";
 
@@ -34,8 +62,8 @@ protected:
         return state;
     }
 
-    std::string ProfilesIni() const { return CommonPath() + "Profiles/Profiles.ini"; }
-    std::string MenuFolder() const { return Applications() + "/Зет Бухгалтерия"; }
+    std::string ProfilesIni() const { return CommonPath() + N("Profiles/Profiles.ini"); }
+    std::string MenuFolder() const { return Applications() + N("/Зет Бухгалтерия"); }
     // The workplace sections of the profiles file.
     std::vector<std::string> Workplaces() const
     {
@@ -56,10 +84,10 @@ TEST_F(RunTypesTest, FullInstallationLeavesEverythingInPlace)
     const std::string user = UserPath();
 
     // The tree.
-    EXPECT_EQ(TempDir::Read(common + "Data/ledger.ini"), "[Ledger]\r\nYear=2025\r\n");
-    EXPECT_EQ(TempDir::Read(user + "Bin/Zet.exe"), test::kProgramImage);
+    EXPECT_EQ(TempDir::Read(common + N("Data/ledger.ini")), "[Ledger]\r\nYear=2025\r\n");
+    EXPECT_EQ(TempDir::Read(user + N("Bin/Zet.exe")), test::kProgramImage);
     EXPECT_EQ(TempDir::Read(user + "Readme.txt"), "Прочти меня");
-    EXPECT_TRUE(fs::exists(common + "Profiles/Profiles.~mp")); // the template stays
+    EXPECT_TRUE(Exists(common + N("Profiles/Profiles.~mp"))); // the template stays
 
     // The profiles file: the administrator and one workplace.
     EXPECT_EQ(IniValue(ProfilesIni(), "admin", "Password"), "секрет");
@@ -73,14 +101,14 @@ TEST_F(RunTypesTest, FullInstallationLeavesEverythingInPlace)
     EXPECT_EQ(IniValue(ProfilesIni(), entry, "Enabled"), "1");
 
     // The database map from the template, with the common section's version.
-    const auto map = RegistryValues(common + "Profiles/Profiles.map");
+    const auto map = RegistryValues(common + N("Profiles/Profiles.map"));
     EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\Zet"), "7.00");
     EXPECT_EQ(map.at("Норва-Софт\\Базы\\Главная\\Путь"), "Data\\main.dbf");
     EXPECT_EQ(map.at("Норва-Софт\\Базы\\Главная\\Размер"), "42");
     EXPECT_EQ(RegistryValues(user + "Profile.pvx").at("Норва-Софт\\Zet\\Версия"), "7.00");
 
     // The link from the user section to the common one.
-    const std::string cmn = user + "Bin/Zet.cmn";
+    const std::string cmn = user + N("Bin/Zet.cmn");
     EXPECT_EQ(IniValue(cmn, "Common", "CommonFolder"), common);
     EXPECT_EQ(IniValue(cmn, "Common", "Path"), ProfilesIni());
     EXPECT_EQ(IniValue(cmn, "Common", "DefaultUser"), entry);
@@ -90,45 +118,55 @@ TEST_F(RunTypesTest, FullInstallationLeavesEverythingInPlace)
     const std::string menu = MenuFolder();
     const std::vector<std::string> events = {
         "FolderCreated " + user,
-        "FolderCreated " + user + "Bin/",
-        "FileCreated " + user + "Bin/_setup.log",
+        "FolderCreated " + user + N("Bin/"),
+        "FileCreated " + user + N("Bin/_setup.log"),
         "FolderCreated " + common,
-        "FolderCreated " + common + "Profiles/",
-        "FileExtracted " + common + "Profiles/Profiles.~mp",
-        "FileExtracted " + common + "Data/ledger.ini",
-        "FileExtracted " + user + "Bin/Zet.exe",
+        "FolderCreated " + common + N("Profiles/"),
+        "FileExtracted " + common + N("Profiles/Profiles.~mp"),
+        "FileExtracted " + common + N("Data/ledger.ini"),
+        "FileExtracted " + user + N("Bin/Zet.exe"),
         "FileExtracted " + user + "Readme.txt",
         "FileCreated " + ProfilesIni(),
-        "FileCreated " + common + "Profiles/Profiles.map",
+        "FileCreated " + common + N("Profiles/Profiles.map"),
         "FileCreated " + cmn,
         "FileCreated " + user + "Profile.pvx",
         "IconCreated " + menu,
-        "IconCreated " + menu + "/Зет.desktop",
-        "IconCreated " + menu + "/Сервис",
-        "IconCreated " + menu + "/Сервис/Прочти меня.desktop",
-        "IconCreated " + Desktop() + "/Зет.desktop",
+        "IconCreated " + Link(menu, "Зет"),
+        "IconCreated " + menu + N("/Сервис"),
+        "IconCreated " + Link(menu, "Сервис/Прочти меня"),
+        "IconCreated " + Link(Desktop(), "Зет"),
     };
-    EXPECT_EQ(LogEvents(user + "Bin/_setup.log"), events);
-    const TIniFile log(user + "Bin/_setup.log");
+    EXPECT_EQ(LogEvents(user + N("Bin/_setup.log")), events);
+    const TIniFile log(user + N("Bin/_setup.log"));
     EXPECT_EQ(log.ReadString("Icons", "Icon_000000", ""), menu);
-    EXPECT_EQ(log.ReadString("Icons", "Icon_000004", ""), Desktop() + "/Зет.desktop");
+    EXPECT_EQ(log.ReadString("Icons", "Icon_000004", ""), Link(Desktop(), "Зет"));
 
     // The shortcuts.
-    EXPECT_EQ(TempDir::Read(menu + "/Зет.desktop"), "[Desktop Entry]\n"
-                                                    "Type=Application\n"
-                                                    "Name=Зет\n"
-                                                    "Exec=\"" + user + "Bin/Zet.exe\" \"-p\" \"100%%\"\n"
-                                                    "Path=" + user + "\n"
-                                                    "Comment=Запуск Зет\n");
-    for (const std::string& file : {menu + "/Зет.desktop", menu + "/Сервис/Прочти меня.desktop", Desktop() + "/Зет.desktop"})
+    const std::string program = user + N("Bin/Zet.exe");
+    EXPECT_EQ(ReadShortcut(Link(menu, "Зет")), (ShortcutFields {program, {"-p", "100%"}, user, "Запуск Зет"}));
+    EXPECT_EQ(ReadShortcut(Link(Desktop(), "Зет")), (ShortcutFields {program, {}, user, ""}));
+#ifndef _WIN32
+    EXPECT_EQ(TempDir::Read(Link(menu, "Зет")), "[Desktop Entry]\n"
+                                                "Type=Application\n"
+                                                "Name=Зет\n"
+                                                "Exec=\"" + user + "Bin/Zet.exe\" \"-p\" \"100%%\"\n"
+                                                "Path=" + user + "\n"
+                                                "Comment=Запуск Зет\n");
+    for (const std::string& file : {Link(menu, "Зет"), Link(menu, "Сервис/Прочти меня"), Link(Desktop(), "Зет")})
         test::ExpectValidDesktopFile(file);
     struct stat info {};
-    ::stat((Desktop() + "/Зет.desktop").c_str(), &info);
+    ::stat(Link(Desktop(), "Зет").c_str(), &info);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
     EXPECT_TRUE(fs::exists(dir_ / "home/.config/menus/applications-merged/norva-Зет Бухгалтерия.menu"));
+#endif
 
-    // The uninstall entry and the remembered directories.
+    // The uninstall entry and the remembered directories; Windows keeps the
+    // command's switches as written.
+#ifdef _WIN32
+    const std::string uninstall = "\"" + user + "Bin\\Uninstall.exe\" /u";
+#else
     const std::string uninstall = "\"" + user + "Bin/Uninstall.exe\" /u";
+#endif
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "UninstallString"), uninstall);
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayIcon"), uninstall);
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName"), "Зет Бухгалтерия");
@@ -158,29 +196,29 @@ TEST_P(TypeEffectsTest, EachTypeWritesWhatItIsFor)
     const TypeCase& c = GetParam();
     // An added workplace joins an installed common section; updates find
     // their sections in place.
-    fs::create_directories(CommonPath() + "Profiles");
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(CommonPath() + "Profiles"));
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     ASSERT_EQ(Install(Plan(c.type)), TRunState::Finished);
 
     const std::string user = UserPath();
-    EXPECT_EQ(fs::exists(user + "Bin/_setup.log"), c.log);
-    EXPECT_EQ(fs::exists(ProfilesIni()), c.profiles);
-    EXPECT_EQ(fs::exists(CommonPath() + "Profiles/Profiles.map"), c.map);
-    EXPECT_EQ(fs::exists(user + "Bin/Zet.cmn"), c.cmn);
-    EXPECT_EQ(fs::exists(user + "Profile.pvx"), c.userRegistry);
-    EXPECT_EQ(fs::exists(MenuFolder() + "/Зет.desktop"), c.shortcuts);
-    EXPECT_EQ(fs::exists(Desktop() + "/Зет.desktop"), c.shortcuts);
+    EXPECT_EQ(Exists(user + N("Bin/_setup.log")), c.log);
+    EXPECT_EQ(Exists(ProfilesIni()), c.profiles);
+    EXPECT_EQ(Exists(CommonPath() + N("Profiles/Profiles.map")), c.map);
+    EXPECT_EQ(Exists(user + N("Bin/Zet.cmn")), c.cmn);
+    EXPECT_EQ(Exists(user + "Profile.pvx"), c.userRegistry);
+    EXPECT_EQ(Exists(Link(MenuFolder(), "Зет")), c.shortcuts);
+    EXPECT_EQ(Exists(Link(Desktop(), "Зет")), c.shortcuts);
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName").has_value(), c.uninstall);
     EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "CommonPath").value_or("").empty(),
               !c.commonRemembered);
     EXPECT_EQ(platform::ReadMachineValue("Software\\NorvaSoft\\Zet", "UserPath").value_or("").empty(), !c.userRemembered);
     if (c.log) {
         // Even over a user section that was there before.
-        const std::vector<std::string> events = LogEvents(user + "Bin/_setup.log");
+        const std::vector<std::string> events = LogEvents(user + N("Bin/_setup.log"));
         ASSERT_GE(events.size(), 3u);
         EXPECT_EQ(events[0], "FolderCreated " + user);
-        EXPECT_EQ(events[1], "FolderCreated " + user + "Bin/");
-        EXPECT_EQ(events[2], "FileCreated " + user + "Bin/_setup.log");
+        EXPECT_EQ(events[1], "FolderCreated " + user + N("Bin/"));
+        EXPECT_EQ(events[2], "FileCreated " + user + N("Bin/_setup.log"));
     }
     EXPECT_EQ(SetupProtocol(), nullptr);
 }
@@ -208,7 +246,7 @@ TEST_F(RunTypesTest, ASecondWorkplaceGetsTheNextNumber)
     EXPECT_EQ(IniValue(ProfilesIni(), workplaces[1], "Number"), "02");
     // Without a user name the workplace is named after the computer.
     EXPECT_EQ(IniValue(ProfilesIni(), workplaces[1], "Name"), ComputerName());
-    EXPECT_EQ(IniValue(second.UserPath + "Bin/Zet.cmn", "Common", "DefaultUser"), workplaces[1]);
+    EXPECT_EQ(IniValue(second.UserPath + N("Bin/Zet.cmn"), "Common", "DefaultUser"), workplaces[1]);
 }
 
 TEST_F(RunTypesTest, ReinstallingAnAcceptedWorkplaceKeepsItsEntryAndItsLongerName)
@@ -220,7 +258,7 @@ TEST_F(RunTypesTest, ReinstallingAnAcceptedWorkplaceKeepsItsEntryAndItsLongerNam
     again.UserName = "Иванов";
     ASSERT_EQ(Install(again), TRunState::Finished);
     EXPECT_EQ(Workplaces(), std::vector<std::string>{entry});
-    EXPECT_EQ(IniValue(UserPath() + "Bin/Zet.cmn", "Common", "DefaultUser"), entry);
+    EXPECT_EQ(IniValue(UserPath() + N("Bin/Zet.cmn"), "Common", "DefaultUser"), entry);
     EXPECT_EQ(userName_, "Иванов Иван");
 }
 
@@ -233,11 +271,11 @@ TEST_F(RunTypesTest, UpdatingACommonSectionMergesTheMapAndKeepsTheProfiles)
     update.AdminPassword = "другой";
     ASSERT_EQ(Install(update), TRunState::Finished);
     EXPECT_EQ(TempDir::Read(ProfilesIni()), profilesBefore);
-    const auto map = RegistryValues(CommonPath() + "Profiles/Profiles.map");
+    const auto map = RegistryValues(CommonPath() + N("Profiles/Profiles.map"));
     EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\Zet"), "7.1");
     EXPECT_EQ(map.at("Норва-Софт\\Базы\\Главная\\Путь"), "Data\\main.dbf");
     // The earlier files were kept as backups.
-    EXPECT_TRUE(fs::exists(CommonPath() + "Data/ledger.bkp"));
+    EXPECT_TRUE(Exists(CommonPath() + N("Data/ledger.bkp")));
 }
 
 // A workplace that an older package spelled otherwise ("BIN\ZET.EXE") is
@@ -248,13 +286,16 @@ TEST_F(RunTypesTest, AnOlderInstallSpelledOtherwiseIsUpdatedInPlace)
     const std::string user = UserPath();
     dir_.Write("Рабочее место/BIN/ZET.EXE", "old");
     ASSERT_EQ(Install(Plan(stFull)), TRunState::Finished);
-    EXPECT_FALSE(fs::exists(user + "Bin"));
-    EXPECT_EQ(TempDir::Read(user + "BIN/ZET.EXE"), test::kProgramImage);
-    EXPECT_EQ(TempDir::Read(user + "BIN/ZET.bkp"), "old");
-    EXPECT_TRUE(fs::exists(user + "BIN/_setup.log"));
-    EXPECT_EQ(IniValue(user + "BIN/Zet.cmn", "Common", "CommonFolder"), CommonPath());
-    const std::string shortcut = TempDir::Read(Desktop() + "/Зет.desktop");
-    EXPECT_NE(shortcut.find("Exec=\"" + user + "BIN/ZET.EXE\""), std::string::npos) << shortcut;
+    // One folder, spelled as the older install spelled it.
+    const auto names = platform::ListDirectory(user);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(std::count_if(names->begin(), names->end(), [](const auto& entry) { return entry.name == "BIN"; }), 1);
+    EXPECT_EQ(std::count_if(names->begin(), names->end(), [](const auto& entry) { return entry.name == "Bin"; }), 0);
+    EXPECT_EQ(TempDir::Read(user + N("BIN/ZET.EXE")), test::kProgramImage);
+    EXPECT_EQ(TempDir::Read(user + N("BIN/ZET.bkp")), "old");
+    EXPECT_TRUE(Exists(user + N("BIN/_setup.log")));
+    EXPECT_EQ(IniValue(user + N("BIN/Zet.cmn"), "Common", "CommonFolder"), CommonPath());
+    EXPECT_EQ(ReadShortcut(Link(Desktop(), "Зет")).program, user + N("BIN/ZET.EXE"));
 }
 
 TEST_F(RunTypesTest, WithoutAMenuFolderTheOtherGroupsStillRun)
@@ -262,9 +303,9 @@ TEST_F(RunTypesTest, WithoutAMenuFolderTheOtherGroupsStillRun)
     TInstallPlan plan = Plan(stFull);
     plan.ProgramFolder.clear();
     ASSERT_EQ(Install(plan), TRunState::Finished);
-    EXPECT_FALSE(fs::exists(Applications()));
-    EXPECT_TRUE(fs::exists(Desktop() + "/Зет.desktop"));
-    for (const std::string& event : LogEvents(UserPath() + "Bin/_setup.log"))
+    EXPECT_FALSE(Exists(Applications()));
+    EXPECT_TRUE(Exists(Link(Desktop(), "Зет")));
+    for (const std::string& event : LogEvents(UserPath() + N("Bin/_setup.log")))
         EXPECT_EQ(event.find(Applications()), std::string::npos) << event;
     // The display name then holds the program name alone.
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey, "DisplayName"), " (Зет)");
@@ -281,37 +322,42 @@ TEST_F(RunTypesTest, TheDemonstrationPackageInstallsCompletely)
             paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
         for (const fs::path& path : paths) {
-            std::string name = fs::relative(path, source).string();
+            std::string name = Utf8(fs::relative(path, source));
             std::replace(name.begin(), name.end(), '/', '\\');
             items.push_back({fs::is_directory(path) ? name + "\\" : name,
-                             fs::is_directory(path) ? "" : TempDir::Read(path.string())});
+                             fs::is_directory(path) ? "" : TempDir::Read(Utf8(path))});
         }
     }
     // The product's program and the remover are built with the project;
     // stand-ins take their places.
     items.push_back({"user\\Bin\\ZetBuh", "#!/bin/sh\n"});
     items.push_back({"user\\Bin\\setup-remove", "#!/bin/sh\n"});
-    MakePackage(items, Cp1251ToUtf8(TempDir::Read((source / "_setup.ini").string())));
+    MakePackage(items, Cp1251ToUtf8(TempDir::Read(Utf8(source / "_setup.ini"))));
     TInstallPlan plan = Plan(stFull);
     plan.ProgramKey = Ini().ProgramKey();
     ASSERT_EQ(Install(plan), TRunState::Finished);
 
     const std::string user = UserPath();
-    const auto map = RegistryValues(CommonPath() + "Profiles/Profiles.map");
+    const auto map = RegistryValues(CommonPath() + N("Profiles/Profiles.map"));
     EXPECT_EQ(map.at("Норва-Софт\\%Версия%\\ZetBuh"), "7.00");
     EXPECT_EQ(map.at("Норва-Софт\\Зет Бухгалтерия\\Настройки\\Валюта"), "RUB");
-    EXPECT_FALSE(IniValue(user + "Bin/ZetBuh.cmn", "Common", "DefaultUser").empty());
+    EXPECT_FALSE(IniValue(user + N("Bin/ZetBuh.cmn"), "Common", "DefaultUser").empty());
     const std::string menu = MenuFolder();
-    for (const std::string& file : {menu + "/Зет Бухгалтерия.desktop", menu + "/Прочти меня.desktop",
-                                    menu + "/Сервис/Настройки.desktop", Desktop() + "/Зет Бухгалтерия.desktop"})
+    for (const std::string& file : {Link(menu, "Зет Бухгалтерия"), Link(menu, "Прочти меня"),
+                                    Link(menu, "Сервис/Настройки"), Link(Desktop(), "Зет Бухгалтерия")}) {
+        EXPECT_TRUE(Exists(file)) << file;
+#ifndef _WIN32
         test::ExpectValidDesktopFile(file);
-    // The uninstall entry names the remover the package ships.
-    const std::string remover = user + "Bin/setup-remove";
+#endif
+    }
+    // The uninstall entry names the remover the package ships, quoted for
+    // the blank in its folder.
+    const std::string remover = user + N("Bin/setup-remove");
     EXPECT_EQ(platform::ReadMachineValue(kUninstallKey.substr(0, kUninstallKey.size() - 3) + "ZetBuh", "UninstallString"),
-              remover);
-    EXPECT_TRUE(fs::exists(remover));
+              "\"" + remover + "\"");
+    EXPECT_TRUE(Exists(remover));
     // The program that the Finish page offers to start.
-    EXPECT_TRUE(fs::exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
+    EXPECT_TRUE(Exists(user + platform::ToNativePath(Ini().ReadCommon("LaunchAfterRun").substr(10))));
 }
 
 } // namespace

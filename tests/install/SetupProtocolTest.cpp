@@ -15,7 +15,7 @@ TEST(SetupProtocolTest, FullRunBeginningAndIcons)
     const std::string user = dir / "Зет/";
     {
         TSetupProtocol log(user + "Bin/_setup.log");
-        std::filesystem::create_directories(user + "Bin");
+        std::filesystem::create_directories(TempDir::Utf8Path(user + "Bin"));
         log.LogFolderCreated(user);
         log.LogFolderCreated(user + "Bin/");
         log.LogFileCreated(user + "Bin/_setup.log");

@@ -1,8 +1,10 @@
 #include "install/steps/UninstallEntry.h"
+#include "platform/FileSystem.h"
 #include "platform/MachineStore.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/Unchangeable.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace norva {
@@ -37,7 +39,13 @@ protected:
 TEST_F(UninstallEntryTest, TheCommandPointsIntoTheUserSection)
 {
     Register("[Common]\r\nUninstallCommand=%UserPath%Bin\\Remove.exe /q %UserPath%\r\n");
-    const std::string command = UserPath() + "Bin/Remove.exe /q " + UserPath();
+    // The user path holds a blank: the program's path goes in quotes.
+#ifdef _WIN32
+    // Windows reads the command as written: "/q" is a switch there.
+    const std::string command = "\"" + UserPath() + "Bin\\Remove.exe\" /q " + UserPath();
+#else
+    const std::string command = "\"" + UserPath() + "Bin/Remove.exe\" /q " + UserPath();
+#endif
     EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), command);
     EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayIcon"), command);
     EXPECT_EQ(platform::ReadMachineValue(kKey, "DisplayName"), "Зет Бухгалтерия");
@@ -54,9 +62,10 @@ TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
         std::string installed;  // below the user section
         std::string command;    // the same
     } cases[] = {
-        {"unquoted", "%UserPath%bin\\uninstall --quiet", "Bin/uninstall", "Bin/uninstall --quiet"},
+        // The user path holds a blank, so every program path gets quotes.
+        {"unquoted", "%UserPath%bin\\uninstall --quiet", "Bin/uninstall", "Bin/uninstall\" --quiet"},
         {"quoted", "\"%UserPath%BIN\\Setup-Remove\" %UserPath%", "Bin/setup-remove", "Bin/setup-remove\" "},
-        {"not installed", "%UserPath%Tools\\remove", "Bin/setup-remove", "Tools/remove"},
+        {"not installed", "%UserPath%Tools\\remove", "Bin/setup-remove", "Tools/remove\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,7 +75,9 @@ TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
         TInstallPlan plan = Plan(stFull);
         TRunContext run(plan, observer_, Archive(), Ini());
         TUninstallEntryStep().Run(run);
-        std::string expected = (c.configured.front() == '"' ? "\"" : "") + UserPath() + c.command;
+        std::string command = c.command;
+        std::replace(command.begin(), command.end(), '/', platform::kPathSeparator);
+        std::string expected = "\"" + UserPath() + command;
         if (c.configured.front() == '"')
             expected += UserPath();
         EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), expected);
@@ -77,7 +88,8 @@ TEST_F(UninstallEntryTest, NoCommandOrNoKeyLeavesTheListAlone)
 {
     Register("[Common]\r\nProgramName=Зет\r\n");
     Register("[Common]\r\nUninstallCommand=remove\r\n", "");
-    EXPECT_FALSE(fs::exists(dir_ / "store"));
+    EXPECT_FALSE(platform::ReadMachineValue(kKey, "DisplayName").has_value());
+    EXPECT_FALSE(platform::ReadMachineValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\", "DisplayName"));
 }
 
 TEST_F(UninstallEntryTest, AStoreThatRefusesIsNoFailure)

@@ -152,9 +152,16 @@ const MapCase kMapCases[] = {
     {"a Cyrillic file where an earlier path made a folder",
      {{"\xCF\xE0\xEF\xEA\xE0\\x.txt", "x"}, {"\xCF\xC0\xCF\xCA\xC0", "file"}}, 1},
     {"a folder's name cut short to its folder", {{"sub\\a.txt", "a"}, {"sub\\", "cut"}}, 1},
-    // No file system here holds a name of more than 255 bytes.
+    // No file system here holds a name of more than 255 bytes (on Windows
+    // 255 UTF-16 units, however many bytes UTF-8 makes of them).
     {"a file's name too long to be made", {{"ok.txt", "ok"}, {std::string(256, 'n'), "long"}}, 1},
+#ifdef _WIN32
+    // 130 Cyrillic letters fit NTFS; not under Wine, whose names are those of
+    // a Linux file system.
+    {"a folder's name of 256 Cyrillic letters", {{std::string(256, '\xE4') + "\\x", "x"}}, 0},
+#else
     {"a folder's name of 130 Cyrillic letters, 260 bytes in UTF-8", {{std::string(130, '\xE4') + "\\x", "x"}}, 0},
+#endif
     {"a name just short enough", {{std::string(255, 'n'), "fits"}}, kPasses},
     {"odd spellings of one path", {{"a\\.\\b.txt", "1"}, {"a\\\\c.txt", "2"}, {"a/d.txt", "3"}}, kPasses},
     {"a refusal after an entry that only looks alike",
@@ -189,7 +196,12 @@ const SectionCase kSectionCases[] = {
      kPasses},
     {"a file named like the section", {{"common", "file"}}, kPasses, 0},
     {"a file's name cut short after the section", {{"user\\", "cut"}}, kPasses, 0},
+#ifdef _WIN32
+    // A folder name that ends in dots is no Windows name at all.
+    {"a \"..\" left by the cut", {{"common\\ok.txt", "ok"}, {"common...\\evil.txt", "evil"}}, 1, 1},
+#else
     {"a \"..\" left by the cut", {{"common\\ok.txt", "ok"}, {"common...\\evil.txt", "evil"}}, kPasses, 1},
+#endif
     {"names of two spellings meeting in the section",
      {{"commonx\\a", "file"}, {"Common\\A\\b.txt", "b"}}, kPasses, 1},
     {"a file whose own name is its temporary name", {{"common\\Bin\\x.~~~", "x"}}, kPasses, 0},

@@ -1,14 +1,16 @@
 #include "platform/DirectoryClaim.h"
 
+#include "platform/ExecutablePath.h"
 #include "tests/registry/ChildProcess.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
-#include <unistd.h>
 
 namespace norva::platform {
 namespace {
@@ -16,26 +18,49 @@ namespace {
 using test::ChildProcess;
 using test::TempDir;
 
-// Another process claims the directory and holds it until it is killed.
+constexpr const char* kHeldVariable = "NORVA_CLAIM_TO_HOLD";
+
+// Run by HeldElsewhere as a process of its own: claims the directory, says
+// whether it holds it and keeps it until its input closes or it is killed.
+TEST(DirectoryClaim, HolderInAProcessOfItsOwn)
+{
+    const char* directory = std::getenv(kHeldVariable);
+    if (directory == nullptr || *directory == '\0')
+        GTEST_SKIP() << "the other process of AnotherProcessIsRefusedUntilItsHolderEnds";
+    std::cout << (ClaimDirectory(directory) ? "held" : "refused") << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
+
+// Another process (this test program) claims the directory and holds it
+// until it is killed.
 std::unique_ptr<ChildProcess> HeldElsewhere(const std::string& directory)
 {
-    auto child = std::make_unique<ChildProcess>([directory](int output) {
-        const char* answer = ClaimDirectory(directory) ? "held\n" : "refused\n";
-        if (::write(output, answer, std::strlen(answer)) < 0)
-            return;
-        ::pause();
-    });
-    EXPECT_EQ(child->ReadLine(), "held");
+    test::SetEnvironment(kHeldVariable, directory);
+    auto child = std::make_unique<ChildProcess>(
+        std::vector<std::string> {ExecutablePath(), "--gtest_filter=DirectoryClaim.HolderInAProcessOfItsOwn"});
+    test::UnsetEnvironment(kHeldVariable);
+    // The test framework has its say first.
+    std::string line;
+    do
+        line = child->ReadLine();
+    while (!line.empty() && line != "held" && line != "refused");
+    EXPECT_EQ(line, "held");
     return child;
 }
 
 TEST(DirectoryClaim, AnotherProcessIsRefusedUntilItsHolderEnds)
 {
     TempDir dir;
-    ::setenv("NORVA_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
-    std::filesystem::create_directories(dir / "target/sub");
-    std::filesystem::create_directory_symlink(dir / "target", dir / "link");
-    const std::string target = dir / "target";
+    test::SetEnvironment("NORVA_RUNTIME_DIR", dir / "runtime");
+    std::filesystem::create_directories(TempDir::Utf8Path(dir / "Цель/sub"));
+    const std::string target = dir / "Цель";
+    std::string slashed = target;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(dir / "Цель", dir / "link");
+#endif
 
     auto holder = HeldElsewhere(target);
     const struct {
@@ -44,10 +69,17 @@ TEST(DirectoryClaim, AnotherProcessIsRefusedUntilItsHolderEnds)
         bool granted;
     } cases[] = {
         {"the same directory", target, false},
-        {"with a separator at its end", target + "/", false},
+        {"with a separator at its end", target + TempDir::Native("/"), false},
+        {"spelled with a detour", dir / "Цель/sub/..", false},
+#ifdef _WIN32
+        // The file system ignores letter case and takes "/" too.
+        {"in other letter case", dir / "ЦЕЛЬ", false},
+        {"with forward slashes", slashed, false},
+#else
         {"through a link", dir / "link", false},
-        {"spelled with a detour", dir / "target/sub/..", false},
-        {"a folder below it", dir / "target/sub", true},
+        {"in other letter case: another directory", dir / "ЦЕЛЬ", true},
+#endif
+        {"a folder below it", dir / "Цель/sub", true},
         {"a directory that is not there yet", dir / "new", true},
     };
     for (const auto& c : cases)
@@ -58,17 +90,19 @@ TEST(DirectoryClaim, AnotherProcessIsRefusedUntilItsHolderEnds)
     EXPECT_TRUE(ClaimDirectory(target));
     // Ours now, and ours again.
     EXPECT_TRUE(ClaimDirectory(target));
-    ::unsetenv("NORVA_RUNTIME_DIR");
+    test::UnsetEnvironment("NORVA_RUNTIME_DIR");
 }
 
+#ifndef _WIN32
 // A claim's lock file lives as long as the claim: a process that ends
-// normally takes its files away, so that none pile up in the runtime
+// normally takes its file away, so that none pile up in the runtime
 // folder; one that is killed leaves its file, which the next claim of the
-// directory takes over.
+// directory takes over. (Windows' claims are named objects, which go with
+// their process.)
 TEST(DirectoryClaim, AProcessThatEndsLeavesNoLockFileBehind)
 {
     TempDir dir;
-    ::setenv("NORVA_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+    test::SetEnvironment("NORVA_RUNTIME_DIR", dir / "runtime");
     std::filesystem::create_directories(dir / "runtime");
     const auto lockFiles = [&] {
         int count = 0;
@@ -76,16 +110,10 @@ TEST(DirectoryClaim, AProcessThatEndsLeavesNoLockFileBehind)
             count += entry.path().filename().string().starts_with("claim-") ? 1 : 0;
         return count;
     };
-    {
-        ChildProcess ended([&](int output) {
-            const char* answer = ClaimDirectory(dir / "a") && ClaimDirectory(dir / "b") ? "held\n" : "refused\n";
-            if (::write(output, answer, std::strlen(answer)) < 0)
-                return;
-            std::exit(0);
-        });
-        EXPECT_EQ(ended.ReadLine(), "held");
-        EXPECT_EQ(ended.Wait(), 0);
-    }
+    auto ended = HeldElsewhere(dir / "a");
+    EXPECT_EQ(lockFiles(), 1);
+    ended->CloseInput();
+    EXPECT_EQ(ended->Wait(), 0);
     EXPECT_EQ(lockFiles(), 0);
 
     auto killed = HeldElsewhere(dir / "a");
@@ -94,8 +122,9 @@ TEST(DirectoryClaim, AProcessThatEndsLeavesNoLockFileBehind)
     EXPECT_EQ(lockFiles(), 1);
     EXPECT_TRUE(ClaimDirectory(dir / "a"));
     EXPECT_EQ(lockFiles(), 1);
-    ::unsetenv("NORVA_RUNTIME_DIR");
+    test::UnsetEnvironment("NORVA_RUNTIME_DIR");
 }
+#endif
 
 } // namespace
 } // namespace norva::platform

@@ -77,44 +77,6 @@ TEST(DosTime, AgreesWithTheZoneAroundClockChanges)
     ::tzset();
 }
 
-TEST(DosTime, TimesBeforeTheDosEpochClampToIt)
-{
-    EXPECT_EQ(DosDateTimeFromUnixTime(0), (1u << 21) | (1u << 16));
-}
-
-// The wall clock of UTC whatever the zone, at the DOS format's two-second
-// resolution and within its years.
-TEST(DosTime, UtcWallClockIsTheSameInEveryZone)
-{
-    const auto dos = [](unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
-        return ((year - 1980u) << 25) | (month << 21) | (day << 16) | (hour << 11) | (minute << 5) | (second / 2);
-    };
-    const struct {
-        const char* what;
-        std::time_t time;
-        uint32_t expected;
-    } cases[] = {
-        {"an afternoon", 1700000000, dos(2023, 11, 14, 22, 13, 20)},
-        {"an odd second rounds down", 1700000001, dos(2023, 11, 14, 22, 13, 20)},
-        {"the first DOS second", 315532800, dos(1980, 1, 1, 0, 0, 0)},
-        {"before 1980", 0, dos(1980, 1, 1, 0, 0, 0)},
-        {"after 2107: the same date in 2107", 4354819200 + 86400 * 2, dos(2107, 1, 3, 0, 0, 0)},
-    };
-    const char* saved = std::getenv("TZ");
-    const std::string savedZone = saved != nullptr ? saved : "";
-    for (const char* zone : {"UTC", "Asia/Tokyo", "America/New_York", "Australia/Lord_Howe"}) {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-        for (const auto& c : cases)
-            EXPECT_EQ(DosDateTimeFromUtcTime(c.time), c.expected) << zone << ": " << c.what;
-    }
-    if (saved != nullptr)
-        ::setenv("TZ", savedZone.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
-}
-
 TEST(FileSystem, ExchangeSwapsTwoNamesOrChangesNothing)
 {
     TempDir dir;

@@ -1,4 +1,5 @@
 #include "platform/MachineStore.h"
+#include "tests/support/Environment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -6,17 +7,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace norva::platform {
 namespace {
 
 using test::TempDir;
 
-// Each test gets its own store, so the machine's real one is never touched.
+// Each test gets its own store (on Windows a key of its own below
+// HKEY_CURRENT_USER), so the machine's real one is never touched.
 class MachineStoreTest : public testing::Test {
 protected:
-    void SetUp() override { ::setenv("NORVA_MACHINE_STORE", root_.c_str(), 1); }
-    void TearDown() override { ::unsetenv("NORVA_MACHINE_STORE"); }
+    void SetUp() override { test::SetEnvironment("NORVA_MACHINE_STORE", root_); }
+    void TearDown() override { test::UnsetEnvironment("NORVA_MACHINE_STORE"); }
 
     TempDir dir_;
     std::string root_ = dir_ / "store/registry";
@@ -48,6 +53,7 @@ TEST_F(MachineStoreTest, AwkwardNamesAndValuesRoundTrip)
     }
 }
 
+#ifndef _WIN32
 TEST_F(MachineStoreTest, KeysStayInsideTheRoot)
 {
     const char* keys[] = {"..\\..\\escape", "Software\\..\\..", "/etc\\passwd", ".\\x", "a/../../b"};
@@ -62,6 +68,8 @@ TEST_F(MachineStoreTest, KeysStayInsideTheRoot)
     }
 }
 
+#endif
+
 TEST_F(MachineStoreTest, DistinctKeysDoNotShareValues)
 {
     ASSERT_TRUE(WriteMachineValue("Software\\A\\B", "v", "1"));
@@ -74,8 +82,13 @@ TEST_F(MachineStoreTest, DistinctKeysDoNotShareValues)
 
 TEST_F(MachineStoreTest, RefusedAccessIsSilent)
 {
+#ifdef _WIN32
+    // A key name of more than 255 characters cannot be made.
+    test::SetEnvironment("NORVA_MACHINE_STORE", std::string(300, 'k'));
+#else
     // The store's root cannot be made: a file stands where its parent should be.
     dir_.Write("store", "not a directory");
+#endif
     EXPECT_FALSE(WriteMachineValue("Software\\Zet", "CommonPath", "/srv/"));
     EXPECT_FALSE(ReadMachineValue("Software\\Zet", "CommonPath").has_value());
     EXPECT_FALSE(WriteMachineValue("", "CommonPath", "/srv/"));
@@ -98,7 +111,7 @@ TEST_F(MachineStoreTest, ValuesAreToldApartFromEmptyOnesAndCanGo)
     // The key goes with its last value.
     EXPECT_TRUE(DeleteMachineValue("Software\\Zet", "Empty"));
     EXPECT_FALSE(ReadMachineValue("Software\\Zet", "Empty").has_value());
-    EXPECT_TRUE(std::filesystem::is_empty(root_));
+    EXPECT_TRUE(MachineSubkeys("Software").empty());
 }
 
 TEST_F(MachineStoreTest, SubkeysAreListedOneLevelDown)
@@ -112,6 +125,7 @@ TEST_F(MachineStoreTest, SubkeysAreListedOneLevelDown)
     EXPECT_TRUE(MachineSubkeys("Nothing").empty());
 }
 
+#ifndef _WIN32
 // A writer killed between writing a key's fresh file and renaming it leaves
 // that file; the key's next change takes it away.
 TEST_F(MachineStoreTest, WhatACutOffWriteLeftGoesWithTheKeysNextChange)
@@ -127,6 +141,30 @@ TEST_F(MachineStoreTest, WhatACutOffWriteLeftGoesWithTheKeysNextChange)
     EXPECT_TRUE(std::filesystem::exists(key + ".~notmine"));
     EXPECT_EQ(ReadMachineValue("Software\\Zet", "Path"), "/srv/");
 }
+#endif
+
+#ifdef _WIN32
+// Without the stand-in the store is HKEY_LOCAL_MACHINE in its 32-bit view,
+// where the family's 32-bit programs read: below WOW6432Node as the 64-bit
+// view names it, and nothing in the 64-bit view's own Software key.
+TEST(MachineStoreOnTheSystemRegistry, ValuesGoToThe32BitView)
+{
+    const std::string key = "Software\\NorvaSoft\\Test " + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(WriteMachineValue(key, "CommonPath", "C:\\Зет\\"));
+    EXPECT_EQ(ReadMachineValue(key, "CommonPath"), "C:\\Зет\\");
+    const auto opens = [&](const std::wstring& path, REGSAM view) {
+        HKEY opened = nullptr;
+        const bool found = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, &opened) == ERROR_SUCCESS;
+        if (found)
+            ::RegCloseKey(opened);
+        return found;
+    };
+    const std::wstring name = L"NorvaSoft\\Test " + std::to_wstring(::GetCurrentProcessId());
+    EXPECT_TRUE(opens(L"Software\\WOW6432Node\\" + name, KEY_WOW64_64KEY));
+    EXPECT_FALSE(opens(L"Software\\" + name, KEY_WOW64_64KEY));
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"Software\\WOW6432Node\\" + name).c_str());
+}
+#endif
 
 } // namespace
 } // namespace norva::platform

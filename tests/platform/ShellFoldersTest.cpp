@@ -1,4 +1,5 @@
 #include "platform/ShellFolders.h"
+#include "platform/posix/DesktopFolders.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,9 @@
 
 namespace norva::platform {
 namespace {
+
+using posix::DirectoryEntriesFolder;
+using posix::MenuMergeFolder;
 
 using test::TempDir;
 

@@ -135,12 +135,25 @@ TEST(Win32FileLayer, NamesThatAreNoSingleNameAreRefused)
     TempDir dir;
     Directory folder = Directory::Open(dir.Path());
     ASSERT_TRUE(folder.IsOpen());
-    // A colon would name a stream of another file, a separator another folder.
-    for (const char* name : {"", ".", "..", "a:stream", "a\\b", "a/b", "a*", "a?"}) {
+    // A colon would name a stream of another file, a separator another
+    // folder; trailing dots and blanks are cut and device names opened as
+    // devices by every call without the long form, so that no program could
+    // open or remove such a file.
+    for (const char* name : {"", ".", "..", "a:stream", "a\\b", "a/b", "a*", "a?", "a.", "a ", "common...", "CON",
+                             "nul.txt", "Com1", "lpt9.log", "aux .ini"}) {
         EXPECT_FALSE(folder.CreateFile(name, 0).IsOpen()) << name;
         EXPECT_FALSE(folder.CreateChild(name)) << name;
     }
     EXPECT_TRUE(platform::ListDirectory(dir.Path())->empty());
+    for (const std::string& name : {std::string("CONSOLE"), std::string("com10"), std::string("a.b"),
+                                    std::string(".hidden"), std::string(255, 'n')})
+        EXPECT_TRUE(platform::NameFits(name)) << name;
+    EXPECT_FALSE(platform::NameFits(std::string(256, 'n')));
+    // 200 Cyrillic letters are 400 bytes in UTF-8, but 200 units in UTF-16.
+    std::string cyrillic;
+    for (int i = 0; i < 200; ++i)
+        cyrillic += "ж";
+    EXPECT_TRUE(platform::NameFits(cyrillic));
 }
 
 TEST(Win32FileLayer, APackHeldWithoutSharingTurnsOthersAway)
@@ -149,7 +162,14 @@ TEST(Win32FileLayer, APackHeldWithoutSharingTurnsOthersAway)
     const std::string pack = dir.Write("_setup.dat", "pack bytes");
     File held = File::Open(pack, OpenMode::ReadExclusive);
     ASSERT_TRUE(held.IsOpen());
-    EXPECT_FALSE(File::Open(pack, OpenMode::ReadExclusive).IsOpen());
+    // A held pack is told apart from one that cannot be opened at all.
+    platform::OpenFailure why = platform::OpenFailure::None;
+    EXPECT_FALSE(File::Open(pack, OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, platform::OpenFailure::HeldByAnother);
+    EXPECT_FALSE(File::Open(dir / "missing.dat", OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, platform::OpenFailure::Unavailable);
+    EXPECT_FALSE(File::Open(dir.Path(), OpenMode::ReadExclusive, &why).IsOpen());
+    EXPECT_EQ(why, platform::OpenFailure::Unavailable);
     EXPECT_FALSE(File::Open(pack, OpenMode::Read).IsOpen());
     EXPECT_FALSE(File::Open(pack, OpenMode::ReadWrite).IsOpen());
     held.Close();

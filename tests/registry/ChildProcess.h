@@ -1,20 +1,142 @@
 #pragma once
 
-#include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace norva::test {
 
 // A helper program run as a real second process, with a pipe to its input
-// (closing it tells the helper to end) and one from its output; or a copy of
-// this process that runs a function with the output pipe's descriptor and
-// never returns from it.
+// (closing it tells the helper to end) and one from its output; or, on POSIX,
+// a copy of this process that runs a function with the output pipe's
+// descriptor and never returns from it. Kill ends it at once, as SIGKILL or
+// TerminateProcess do.
+#ifdef _WIN32
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& args)
+    {
+        SECURITY_ATTRIBUTES inherited {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE inputRead = nullptr, outputWrite = nullptr;
+        if (!::CreatePipe(&inputRead, &toChild_, &inherited, 0) || !::CreatePipe(&fromChild_, &outputWrite, &inherited, 0))
+            return;
+        // This process's ends stay its own.
+        ::SetHandleInformation(toChild_, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(fromChild_, HANDLE_FLAG_INHERIT, 0);
+        std::wstring commandLine;
+        for (const std::string& arg : args)
+            commandLine += (commandLine.empty() ? L"\"" : L" \"") + Wide(arg) + L"\"";
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = inputRead;
+        startup.hStdOutput = outputWrite;
+        startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION started {};
+        if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                             &started)) {
+            ::CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+        ::CloseHandle(inputRead);
+        ::CloseHandle(outputWrite);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess()
+    {
+        if (process_ != nullptr) {
+            Kill();
+            Wait();
+        }
+        CloseInput();
+        if (fromChild_ != nullptr)
+            ::CloseHandle(fromChild_);
+    }
+
+    std::string ReadLine()
+    {
+        size_t end;
+        while ((end = pending_.find('\n')) == std::string::npos) {
+            char buffer[4096];
+            DWORD n = 0;
+            if (fromChild_ == nullptr || !::ReadFile(fromChild_, buffer, sizeof buffer, &n, nullptr) || n == 0) {
+                std::string rest;
+                rest.swap(pending_);
+                return rest;
+            }
+            pending_.append(buffer, n);
+        }
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return line;
+    }
+
+    void CloseInput()
+    {
+        if (toChild_ != nullptr)
+            ::CloseHandle(toChild_);
+        toChild_ = nullptr;
+    }
+
+    void Kill()
+    {
+        if (process_ != nullptr)
+            ::TerminateProcess(process_, kKilled);
+    }
+
+    int WaitFor(int milliseconds)
+    {
+        if (process_ == nullptr)
+            return -1;
+        if (::WaitForSingleObject(process_, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) {
+            Kill();
+            Wait();
+            return -2;
+        }
+        return Wait();
+    }
+
+    int Wait()
+    {
+        if (process_ == nullptr)
+            return -1;
+        ::WaitForSingleObject(process_, INFINITE);
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_, &code);
+        ::CloseHandle(process_);
+        process_ = nullptr;
+        return code == kKilled ? -1 : static_cast<int>(code);
+    }
+
+private:
+    static constexpr UINT kKilled = 0xDEAD;
+
+    static std::wstring Wide(const std::string& text)
+    {
+        const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(length), L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+        return wide;
+    }
+
+    HANDLE process_ = nullptr;
+    HANDLE toChild_ = nullptr;
+    HANDLE fromChild_ = nullptr;
+    std::string pending_;
+};
+#else
 class ChildProcess {
 public:
     explicit ChildProcess(const std::function<void(int output)>& body)
@@ -127,5 +249,6 @@ private:
     int fromChild_ = -1;
     std::string pending_;
 };
+#endif
 
 } // namespace norva::test

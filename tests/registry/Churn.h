@@ -3,8 +3,8 @@
 #include "registry/ShareRegistry.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace norva::test {
 
@@ -37,12 +37,9 @@ inline std::string ChurnPlace(long step)
 
 // Changes the tree without end, from the given step on, and writes the step
 // to `out` as a line once its write returned. Says "ready" first.
-[[noreturn]] inline void Churn(const std::string& file, long start, int out)
+[[noreturn]] inline void Churn(const std::string& file, long start, std::ostream& out)
 {
-    const auto say = [out](const std::string& line) {
-        const std::string text = line + "\n";
-        static_cast<void>(::write(out, text.data(), text.size()));
-    };
+    const auto say = [&out](const std::string& line) { out << line << std::endl; };
     TShareRegistry registry(file, kChurnBlockSize);
     say("ready");
     for (long step = start;; ++step) {

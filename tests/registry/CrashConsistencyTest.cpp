@@ -39,7 +39,7 @@ protected:
     std::string File() const { return dir_ / "Profile.pvx"; }
 };
 
-// A writer (a copy of this process) is killed at a random moment, again and
+// A writer (a helper process) is killed at a random moment, again and
 // again, while this process keeps the shared tree alive. After each kill the tree must be sound and
 // hold every value that the writer reported written; only the write in
 // progress may have landed or not.
@@ -52,7 +52,7 @@ TEST_F(CrashConsistencyTest, AWriterKilledAtRandomMomentsLeavesASoundTreeWithEve
     long next = 0;
     for (int trial = 0; trial < 60; ++trial) {
         SCOPED_TRACE(testing::Message() << "trial " << trial << " from step " << next);
-        test::ChildProcess writer([&](int out) { test::Churn(File(), next, out); });
+        test::ChildProcess writer({REGISTRY_HELPER, "churn", File(), std::to_string(next)});
         ASSERT_EQ(writer.ReadLine(), "ready");
         std::this_thread::sleep_for(std::chrono::microseconds(100 + random() % 6000));
         writer.Kill();

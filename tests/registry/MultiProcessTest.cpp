@@ -63,7 +63,16 @@ TEST_F(MultiProcessTest, OnlyTheFirstUserLoadsTheFileAndOthersShareItsTree)
     EXPECT_EQ(ReadHere(), "другой диск");
 }
 
-TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
+// POSIX counts the live users; Windows keeps the count in the block as the
+// family's programs do, where a killed user stays counted while the block
+// lasts.
+#ifdef _WIN32
+constexpr int32_t kCountedWithAKilledUser = 3;
+#else
+constexpr int32_t kCountedWithAKilledUser = 2;
+#endif
+
+TEST_F(MultiProcessTest, AKilledUserCountsAsTheSystemCountsAndItsBlockIsNotReused)
 {
     WriteFile("с диска");
     auto holder = Holder("не сохранено");
@@ -75,7 +84,7 @@ TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
         holder->Kill();
         holder->Wait();
         TShareRegistry newcomer(File());
-        EXPECT_EQ(newcomer.UserCount(), 2);
+        EXPECT_EQ(newcomer.UserCount(), kCountedWithAKilledUser);
     }
     // The survivor was the last live user: nothing is left behind.
     EXPECT_EQ(LeftoverCount(), 0);
@@ -93,6 +102,8 @@ TEST_F(MultiProcessTest, AKilledUserIsNotCountedAndItsBlockIsNotReused)
     EXPECT_EQ(LeftoverCount(), 0);
 }
 
+#ifndef _WIN32
+// Windows drops a block with its last handle, also a dead user's.
 TEST_F(MultiProcessTest, BlocksOfADeadSoleUserGoWhenAnyRegistryUserStarts)
 {
     auto holder = Holder("не сохранено");
@@ -104,6 +115,7 @@ TEST_F(MultiProcessTest, BlocksOfADeadSoleUserGoWhenAnyRegistryUserStarts)
     EXPECT_EQ(other.WaitFor(5000), 0);
     EXPECT_EQ(LeftoverCount(), 0);
 }
+#endif
 
 TEST_F(MultiProcessTest, ValueWrittenByTheToolIsReadByAnotherProcess)
 {

@@ -99,9 +99,28 @@ TEST_F(NotificationTest, RulesDeliverTheValueConvertedByKind)
     }
     EXPECT_TRUE(errors.empty());
 
-    registry.ImportText(dir_.Write("t.~mp", Utf8ToCp1251("[Норва-Софт\\A]\n\"x\"=integer:abc")));
-    DispatchMessageHook(changed);
-    EXPECT_EQ(errors, std::vector<std::string> {"'abc' не является целым числом"});
+    // Texts that are no number of their kind are told, and nothing is stored.
+    const struct {
+        const char* text;
+        const char* kind;
+        const char* error;
+    } refused[] = {
+        {"abc", "float", "'abc' не является числом"},
+        {"+1,5", "float", "'+1,5' не является числом"},
+        {"0x1p3", "float", "'0x1p3' не является числом"},
+        {"1e99999", "float", "'1e99999' не является числом"},
+        {"1,5x", "float", "'1,5x' не является числом"},
+        {"abc", "integer", "'abc' не является целым числом"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        errors.clear();
+        registry.ImportText(dir_.Write("t.~mp", Utf8ToCp1251(std::string("[Норва-Софт\\A]\n\"x\"=") + c.kind + ":" + c.text)));
+        variable = std::monostate {};
+        DispatchMessageHook(changed);
+        EXPECT_EQ(errors, std::vector<std::string> {c.error});
+        EXPECT_EQ(variable, RegistryValue {});
+    }
 
     std::vector<std::string> calls;
     rule.delivery = ndMethod;

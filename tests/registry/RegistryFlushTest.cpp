@@ -6,17 +6,21 @@
 #include "tests/registry/ChildProcess.h"
 #include "tests/registry/ImageBuilder.h"
 #include "tests/registry/RegistryFixture.h"
+#include "tests/support/Unchangeable.h"
+#ifndef _WIN32
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FullVolume.h"
-#include "tests/support/Unchangeable.h"
+#endif
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/stat.h>
 #include <thread>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace norva {
 namespace {
@@ -105,6 +109,7 @@ TEST_F(RegistryFlushTest, MissingFileIsCreatedWithoutBackup)
     EXPECT_FALSE(WriteRegistryFile(dir_ / "no-folder/x.pvx", Image("1")));
 }
 
+#ifndef _WIN32
 // A file made new takes its name whole or not at all: a cut or empty one
 // could be read by no registry after, so every later run would fail on it.
 TEST_F(RegistryFlushTest, ANewFileOnAFullDiskIsWholeOrNotThere)
@@ -139,6 +144,7 @@ TEST_F(RegistryFlushTest, ANewFileOnAFullDiskIsWholeOrNotThere)
         EXPECT_NO_THROW(TShareRegistry registry(file));
     }
 }
+#endif
 
 TEST_F(RegistryFlushTest, ReadOnlyFileBecomesWritableAndIsWritten)
 {
@@ -262,6 +268,7 @@ TEST_F(RegistryFlushTest, AnImageOlderThanTheFilesIsNotWritten)
     EXPECT_TRUE(WriteRegistryFile(File(), Image("3"), kFlushLockWaitMs, age(false)));
     EXPECT_EQ(test::TempDir::Read(File()), Image("3"));
     EXPECT_EQ(told, std::vector<std::string> {"claim"});
+#ifndef _WIN32
     // A full disk: the image did not land, and its claim goes back.
     told.clear();
     {
@@ -270,8 +277,10 @@ TEST_F(RegistryFlushTest, AnImageOlderThanTheFilesIsNotWritten)
     }
     EXPECT_EQ(told, (std::vector<std::string> {"claim", "unclaim"}));
     EXPECT_EQ(test::TempDir::Read(File()), Image("3"));
+#endif
 }
 
+#ifndef _WIN32
 TEST_F(RegistryFlushTest, ReplacementKeepsModeOwnerAndTheLink)
 {
     const std::string target = dir_.Write("real/Profile.pvx", Image("1"));
@@ -296,6 +305,7 @@ TEST_F(RegistryFlushTest, ReplacementKeepsModeOwnerAndTheLink)
     EXPECT_EQ(test::TempDir::Read(dir_ / "real/Profile.bkp"), Image("1"));
     EXPECT_FALSE(platform::PathExists(Backup()));
 }
+#endif
 
 TEST_F(RegistryFlushTest, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace)
 {

@@ -1,16 +1,22 @@
 // A second process for the registry tests: it holds a registry open, holds
 // the file lock or a shared block's lock until its input closes, allocates in
-// a shared block, flushes in a loop until it is killed, or writes its own
-// values with a flush after every few.
+// a shared block or dies half way through a change of it, flushes or
+// changes the tree in a loop until it is killed, or writes its own values
+// with a flush after every few.
 
 #include "platform/ByteLock.h"
 #include "platform/File.h"
+#include "platform/ProgramArguments.h"
 #include "registry/ShareMemManager.h"
 #include "registry/ShareRegistry.h"
+#include "tests/registry/Churn.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,21 @@ int HoldBlockLock(const std::string& name)
     norva::TShareMemManager::Guard guard(block);
     std::cout << "ready" << std::endl;
     WaitForEndOfInput();
+    return 0;
+}
+
+// Once its input closes, begins a change of the block's first fragment and
+// a new one, says so, and holds the change open until it is killed.
+int ChangeHalfWay(const std::string& name)
+{
+    norva::TShareMemManager block(name, 4096);
+    std::cout << "attached" << std::endl;
+    WaitForEndOfInput();
+    norva::TShareMemManager::Change change(block);
+    change.StoreAt(block.ToOffset(block.DataStart()), 'X');
+    change.Allocate(100);
+    std::cout << "changing" << std::endl;
+    std::this_thread::sleep_for(std::chrono::hours(1));
     return 0;
 }
 
@@ -90,25 +111,32 @@ int WriteAndFlush(const std::string& file, const std::string& tag, int count, in
 
 int main(int argc, char** argv)
 {
-    const std::string command = argc > 1 ? argv[1] : "";
+    // In UTF-8 whatever the system's code page, as the programs read theirs.
+    const std::vector<std::string> args = norva::platform::ProgramArguments(argc, argv);
+    const std::string command = args.empty() ? "" : args[0];
+    const size_t count = args.size();
     try {
-        if (command == "hold" && argc == 6)
-            return Hold(argv[2], argv[3], argv[4], argv[5]);
-        if (command == "lock" && argc == 3)
-            return Lock(argv[2]);
-        if (command == "lockblock" && argc == 3)
-            return HoldBlockLock(argv[2]);
-        if (command == "allocate" && argc == 3)
-            return AllocateInBlock(argv[2]);
-        if (command == "flushloop" && argc == 3)
-            return FlushLoop(argv[2]);
-        if (command == "writeflush" && argc == 6)
-            return WriteAndFlush(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+        if (command == "hold" && count == 5)
+            return Hold(args[1], args[2], args[3], args[4]);
+        if (command == "lock" && count == 2)
+            return Lock(args[1]);
+        if (command == "lockblock" && count == 2)
+            return HoldBlockLock(args[1]);
+        if (command == "halfchange" && count == 2)
+            return ChangeHalfWay(args[1]);
+        if (command == "allocate" && count == 2)
+            return AllocateInBlock(args[1]);
+        if (command == "flushloop" && count == 2)
+            return FlushLoop(args[1]);
+        if (command == "churn" && count == 3)
+            norva::test::Churn(args[1], std::stol(args[2]), std::cout);
+        if (command == "writeflush" && count == 5)
+            return WriteAndFlush(args[1], args[2], std::stoi(args[3]), std::stoi(args[4]));
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
     }
     std::cerr << "usage: registry-test-helper hold FILE KEY NAME VALUE | lock FILE | lockblock NAME | allocate NAME"
-                 " | flushloop FILE | writeflush FILE TAG COUNT EVERY\n";
+                 " | halfchange NAME | flushloop FILE | churn FILE START | writeflush FILE TAG COUNT EVERY\n";
     return 2;
 }

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace norva {
 namespace {
@@ -212,6 +215,25 @@ TEST_F(RegistryKeysTest, TextsLongerThanTheFileHoldsAreRefusedAndLeaveNothing)
     EXPECT_EQ(reopened.ReadString("самое длинное", ""), longest);
 }
 
+#ifdef _WIN32
+// Windows file names ignore letter case: every spelling of one file is one
+// tree, as the family's programs share it under the upper-cased name.
+TEST_F(RegistryKeysTest, EverySpellingOfAFileSharesItsTree)
+{
+    TShareRegistry lower(dir_ / "case.map");
+    lower.OpenKey("Норва-Софт\\A");
+    lower.WriteString("x", "строчные");
+    std::string slashed = dir_ / "case.map";
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    for (const std::string& spelling : {dir_ / "CASE.MAP", dir_ / "./sub/../Case.Map", slashed}) {
+        SCOPED_TRACE(spelling);
+        TShareRegistry other(spelling);
+        EXPECT_EQ(other.UserCount(), 2);
+        other.OpenKey("Норва-Софт\\A");
+        EXPECT_EQ(other.ReadString("x", "нет"), "строчные");
+    }
+}
+#else
 TEST_F(RegistryKeysTest, FilesDifferingInLetterCaseHaveTreesOfTheirOwn)
 {
     TShareRegistry lower(dir_ / "case.map");
@@ -229,6 +251,7 @@ TEST_F(RegistryKeysTest, FilesDifferingInLetterCaseHaveTreesOfTheirOwn)
     linked.OpenKey("Норва-Софт\\A");
     EXPECT_EQ(linked.ReadString("x", "нет"), "строчные");
 }
+#endif
 
 TEST_F(RegistryKeysTest, ValueOperationsNeedAnOpenKey)
 {
@@ -268,6 +291,7 @@ TEST_F(RegistryKeysTest, ImportOfABadSectionRaisesTheKeyError)
     EXPECT_THROW(registry.ImportText(dir_ / "missing.~mp"), EFOpenError);
 }
 
+#ifndef _WIN32
 // A FIFO would hang the reader and /dev/zero would fill the memory: neither
 // opens, as a registry file or as a template.
 TEST_F(RegistryKeysTest, OnlyAPlainFileIsRead)
@@ -281,6 +305,7 @@ TEST_F(RegistryKeysTest, OnlyAPlainFileIsRead)
     EXPECT_THROW(registry.ImportText(fifo), EFOpenError);
     EXPECT_THROW(registry.ImportText("/dev/zero"), EFOpenError);
 }
+#endif
 
 TEST_F(RegistryKeysTest, DamagedFileFailsTheOpeningAndLeavesNoBlock)
 {

@@ -175,11 +175,11 @@ TEST_F(ShareMemManagerTest, ConcurrentUsersNeverLoseAFragment)
     EXPECT_EQ(owner.UserCount(), 1);
 }
 
-// The header, the table and the bytes of every fragment in use; free bytes
-// belong to nobody and may hold anything.
+// The header, the table's entries in use and the bytes of every fragment in
+// use; free bytes and table slots belong to nobody and may hold anything.
 std::string Snapshot(const TShareMemManager& block)
 {
-    std::string bytes(block.Base(), static_cast<size_t>(block.DataAreaOffset()));
+    std::string bytes(block.Base(), static_cast<size_t>(40 + 8 * block.FragmentCount()));
     for (int32_t i = 0; i < block.FragmentCount(); ++i) {
         int32_t range[2];
         std::memcpy(range, block.Base() + 40 + 8 * i, sizeof range);
@@ -250,6 +250,26 @@ TEST_F(ShareMemManagerTest, AProcessThatDiesHoldingTheLockReleasesIt)
     EXPECT_EQ(other.ReadLine(), "1");
     owner.Allocate(8);
     EXPECT_EQ(owner.FragmentCount(), 2);
+}
+
+// The next holder of the lock finds it left by a dead holder (EOWNERDEAD,
+// WAIT_ABANDONED on Windows) and undoes the change that it left half done
+// before anyone goes on.
+TEST_F(ShareMemManagerTest, AChangeWhoseProcessDiesHalfWayIsUndoneByTheNextHolder)
+{
+    TShareMemManager block("half", 4096);
+    block.AllocateText("kept");
+    test::ChildProcess writer({REGISTRY_HELPER, "halfchange", "half"});
+    ASSERT_EQ(writer.ReadLine(), "attached");
+    const std::string before = Snapshot(block);
+    writer.CloseInput();
+    ASSERT_EQ(writer.ReadLine(), "changing");
+    writer.Kill();
+    writer.Wait();
+    TShareMemManager::Guard guard(block);
+    EXPECT_TRUE(Snapshot(block) == before);
+    EXPECT_STREQ(block.DataStart(), "kept");
+    EXPECT_EQ(block.FragmentCount(), 1);
 }
 
 } // namespace

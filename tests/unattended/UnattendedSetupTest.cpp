@@ -4,6 +4,8 @@
 #include "install/Recovery.h"
 #include "install/RunTexts.h"
 #include "install/TargetMark.h"
+#include "platform/FileSystem.h"
+#include "platform/Shortcuts.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/TreeSnapshot.h"
 #include "unattended/UnattendedSetup.h"
@@ -61,7 +63,7 @@ protected:
         MakePackage();
     }
 
-    std::string ProfilesIni() const { return CommonPath() + "Profiles/Profiles.ini"; }
+    std::string ProfilesIni() const { return CommonPath() + TempDir::Native("Profiles/Profiles.ini"); }
     std::string WorkplaceName() const
     {
         for (const std::string& section : TIniFile(ProfilesIni()).ReadSections()) {
@@ -100,7 +102,7 @@ protected:
         if (word == "lowspace")
             Archive().CommonSize = 1e18;  // more than any disk holds
         if (word == "reusefolder")
-            fs::create_directories(Applications() + "/Зет Меню");
+            fs::create_directories(TempDir::Utf8Path(Applications() + TempDir::Native("/Зет Меню")));
     }
 };
 
@@ -148,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UnattendedSetupTest, RefusalsOfTheChecksEndWithTheirMessage)
 {
-    fs::create_directories(CommonPath());
+    fs::create_directories(TempDir::Utf8Path(CommonPath()));
     const struct {
         const char* what;
         std::string answers;
@@ -195,18 +197,18 @@ TEST_F(UnattendedSetupTest, AnswersReachTheRunAsThePagesWould)
         std::string ini = test::kProductIni;
         ini.insert(ini.find("[UserCmn]"), c.package);
         MakePackage(test::ProductItems(), ini);
-        fs::remove_all(dir_ / "home/.local");
-        fs::remove_all(Desktop() + "/Зет.desktop");
-        fs::remove_all(CommonPath());
-        fs::remove_all(UserPath());
+        fs::remove_all(TempDir::Utf8Path(Applications()));
+        fs::remove_all(TempDir::Utf8Path(Desktop() + TempDir::Native("/Зет") + platform::kShortcutExtension));
+        fs::remove_all(TempDir::Utf8Path(CommonPath()));
+        fs::remove_all(TempDir::Utf8Path(UserPath()));
 
         ASSERT_EQ(Install("Type=1\r\nCommonPath=" + CommonPath() + "\r\nUserPath=" + UserPath() + "\r\n" + c.answers),
                   ueInstalled)
             << output_;
         EXPECT_EQ(output_, std::string("Извлечение файлов:\nСоздание карты баз данных:\nРегистрация пользователя\n") +
                                kInstalled);
-        EXPECT_EQ(fs::exists(Applications() + "/Зет Меню/Зет.desktop"), c.menuFolder);
-        EXPECT_EQ(fs::exists(Desktop() + "/Зет.desktop"), c.desktop);
+        EXPECT_EQ(platform::PathExists(Applications() + TempDir::Native("/Зет Меню/Зет") + platform::kShortcutExtension), c.menuFolder);
+        EXPECT_EQ(platform::PathExists(Desktop() + TempDir::Native("/Зет") + platform::kShortcutExtension), c.desktop);
         EXPECT_EQ(WorkplaceName(), c.userName);
         EXPECT_EQ(IniValue(ProfilesIni(), "admin", "Password"), c.password);
     }
@@ -214,13 +216,13 @@ TEST_F(UnattendedSetupTest, AnswersReachTheRunAsThePagesWould)
 
 TEST_F(UnattendedSetupTest, DirectoriesLeftOutAreTheRememberedOnes)
 {
-    fs::create_directories(CommonPath());
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(CommonPath()));
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     RememberSectionPath(Ini(), false, CommonPath());
     RememberSectionPath(Ini(), true, UserPath());
     ASSERT_EQ(Install("Type=1\r\nProgramFolder=Зет Меню\r\n"), ueInstalled) << output_;
-    EXPECT_TRUE(fs::exists(CommonPath() + "Data/ledger.ini"));
-    EXPECT_TRUE(fs::exists(UserPath() + "Bin/Zet.exe"));
+    EXPECT_TRUE(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")));
+    EXPECT_TRUE(platform::PathExists(UserPath() + TempDir::Native("Bin/Zet.exe")));
 }
 
 class FailedRunTest : public UnattendedSetupTest {
@@ -250,8 +252,8 @@ TEST_F(FailedRunTest, AFailureInTheMapPhaseIsRolledBack)
 
     // The whole run is undone: the extraction, and the log and the profiles
     // file with the folders the run made for them.
-    EXPECT_FALSE(fs::exists(CommonPath() + "Data/ledger.ini"));
-    EXPECT_FALSE(fs::exists(CommonPath() + "Profiles"));
+    EXPECT_FALSE(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")));
+    EXPECT_FALSE(platform::PathExists(CommonPath() + "Profiles"));
     EXPECT_EQ(test::Snapshot(UserPath()), before_);
 }
 
@@ -259,8 +261,8 @@ TEST_F(FailedRunTest, WithoutRollbackTheExtractedFilesStay)
 {
     EXPECT_EQ(Install(Answers(stFull) + "Accept=nonempty\r\nRollback=0\r\n"), ueRunFailed);
     EXPECT_EQ(output_.find("откат"), std::string::npos) << output_;
-    EXPECT_TRUE(fs::exists(CommonPath() + "Data/ledger.ini"));
-    EXPECT_TRUE(fs::exists(UserPath() + "Bin/Zet.exe"));
+    EXPECT_TRUE(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")));
+    EXPECT_TRUE(platform::PathExists(UserPath() + TempDir::Native("Bin/Zet.exe")));
     EXPECT_EQ(TempDir::Read(UserPath() + "Readme.txt"), "Прочти меня");
     EXPECT_EQ(TempDir::Read(UserPath() + "Readme.bkp"), "прежний");
     // Kept on purpose, the run is no interrupted one for the next start.
@@ -311,7 +313,7 @@ TEST_F(UnattendedSetupTest, AnInterruptDuringTheExtractionCancelsAndRollsBack)
     EXPECT_NE(output_.find(std::string("Извлечение файлов:\nОшибка: ") + kCancelledByUser + "\n"), std::string::npos)
         << output_;
     EXPECT_TRUE(output_.ends_with("Ошибка: Откат установки закончен.\n")) << output_;
-    EXPECT_FALSE(fs::exists(UserPath() + "Bin/Zet.exe"));
+    EXPECT_FALSE(platform::PathExists(UserPath() + TempDir::Native("Bin/Zet.exe")));
     EXPECT_EQ(TempDir::Read(UserPath() + "Readme.txt"), "прежний");
 }
 

@@ -13,47 +13,8 @@ shots=$build/gallery/wizard-x11
 walk="wizard walk"
 . "$(dirname "$0")/WalkMachine.sh"
 
-# Positions inside the window's client area, as the form lays itself out.
-forward=(353 333)
-finish=(441 333)
-
-# "mousemove --sync" to where the pointer already is waits for a move that
-# never comes (about 15 s), so a second click on one spot does not move.
-pointer=
-click() {
-  if [ "$pointer" != "$1,$2" ]; then
-    xdotool mousemove --sync $((X + $1)) $((Y + $2))
-    pointer="$1,$2"
-  fi
-  xdotool click 1
-  sleep 0.4
-}
-type_into() {  # x y text: replaces the field's text
-  click "$1" "$2"
-  xdotool key --clearmodifiers ctrl+a
-  type_text "$3" 120
-}
-
-shot 0-welcome
-click "${forward[@]}"
-shot 1-readme
-click "${forward[@]}"
-shot 2-type
-click "${forward[@]}"
-shot 3-paths
-type_into 204 92 "$common"
-type_into 204 222 "$user"
-shot 3-paths-typed
-click "${forward[@]}"
-shot 4-icons
-click 24 200  # a shortcut on the desktop too
-shot 4-icons-desktop
-click "${forward[@]}"
-shot 5-user
-type_into 246 96 "Иван Петров"
-shot 5-user-typed
-click "${forward[@]}"
-shot 6-ready
+. "$(dirname "$0")/Windows.sh"
+walk_to_ready "$common" "$user"
 # The demo's run is over before a screenshot could be taken, so the Progress
 # page is pictured by the offscreen run test (run-7-progress.png) instead.
 click "${forward[@]}"

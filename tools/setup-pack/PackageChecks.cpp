@@ -416,7 +416,7 @@ void CheckSections(const PackageEntries& entries, Problems& problems)
         if (components.empty())
             continue;
         const std::string top = pack::FoldCase(components.front());
-        if (top != "common" && top != "user") {
+        if (!pack::SameText(components.front(), "common") && !pack::SameText(components.front(), "user")) {
             if (told.insert(top).second)
                 problems.Error(entry.place, 0, "lies outside common\\ and user\\: the setup installs it nowhere");
             continue;

@@ -156,14 +156,14 @@ private:
         for (const auto& entry : *top) {
             const std::string path = SourcePath(entry.name);
             const bool folder = platform::DirectoryExists(path);
-            const std::string folded = pack::FoldCase(entry.name);
+            const bool section = pack::SameText(entry.name, "common") || pack::SameText(entry.name, "user");
             if (entry.name == kSetupIni && !folder) {
                 if (const auto text = ReadSourceText(path, problems))
                     plan.ini = WithNewlines(*text);
             } else if (entry.name == kSetupTxt && !folder) {
                 if (const auto text = ReadSourceText(path, problems))
                     plan.readMe = WithNewlines(*text);
-            } else if ((folded == "common" || folded == "user") && folder) {
+            } else if (section && folder) {
                 collector.AddFolder(path, entry.name);
                 sections = true;
             } else {

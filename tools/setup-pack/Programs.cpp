@@ -22,10 +22,22 @@ uint32_t Little32(const unsigned char* at)
     return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
+// The objcopy that knows the program's kind: the system's own for its own
+// programs, the MinGW-w64 one for Windows programs on Linux. On Windows the
+// MinGW-w64 binutils' objcopy (in PATH) takes Windows programs; a Linux
+// setup program is for a package made on Linux.
+#ifdef _WIN32
+const char* ObjcopyFor(ProgramKind)
+{
+    return "objcopy";
+}
+constexpr const char* kObjcopyHint = "put the objcopy of MinGW-w64's binutils in PATH";
+#else
 const char* ObjcopyFor(ProgramKind kind)
 {
     return kind == ProgramKind::Windows ? "x86_64-w64-mingw32-objcopy" : "objcopy";
 }
+#endif
 
 } // namespace
 
@@ -74,9 +86,14 @@ void CopyStripped(const std::string& program, ProgramKind kind, const std::strin
     // Absolute names, so that neither can be taken for an option.
     const std::optional<int> exit = platform::RunProgram(
         objcopy, {"--strip-debug", platform::FullPath(program), platform::FullPath(target)});
+#ifdef _WIN32
+    if (!exit)
+        throw Exception(Format("%s could not be run to strip %s (%s)", objcopy, program.c_str(), kObjcopyHint));
+#else
     if (!exit)
         throw Exception(Format("%s could not be run to strip %s (install binutils%s)", objcopy, program.c_str(),
                                kind == ProgramKind::Windows ? "-mingw-w64-x86-64" : ""));
+#endif
     if (*exit != 0)
         throw Exception(Format("%s failed (exit code %d) to strip %s", objcopy, *exit, program.c_str()));
     platform::File copy = platform::File::Open(target, platform::OpenMode::Read);

@@ -2,7 +2,10 @@
 // of the directory given. With --quiet it asks nothing and needs no display;
 // otherwise it asks for confirmation in the kit's box where a display is
 // there, else on the terminal.
+#include "platform/Console.h"
+#include "platform/Display.h"
 #include "platform/ExecutablePath.h"
+#include "platform/ProgramArguments.h"
 #include "platform/Terminal.h"
 #include "tools/setup-remove/RemoveProgram.h"
 #include "ui/SetupApplication.h"
@@ -12,7 +15,6 @@
 #include "wizard/WizardLook.h"
 
 #include <QGuiApplication>
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -25,16 +27,6 @@ namespace {
 // Without a display and without --quiet, nobody could confirm: refused.
 constexpr const char* kNobodyToAsk =
     "Удаление не подтверждено: нет ни экрана, ни терминала. Удалить без вопроса позволяет ключ --quiet.";
-
-bool DisplayPresent()
-{
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return true;
-    }
-    return false;
-}
 
 // The question on the terminal, answered by a person.
 class TTerminalQuestions : public TAnswerQuestions {
@@ -61,13 +53,16 @@ const std::set<TTopic> kQuietAnswers = {TTopic::RemoveInstallation};
 
 int main(int argc, char** argv)
 {
-    const std::optional<TRemoveCommand> command = ParseRemoveCommand(std::vector<std::string>(argv + 1, argv + argc));
+    // Windows starts it without a console (the uninstall entry's command):
+    // its messages reach the console it was started from, if any.
+    const platform::TConsoleStreams streams;
+    const std::optional<TRemoveCommand> command = ParseRemoveCommand(platform::ProgramArguments(argc, argv));
     if (!command) {
         std::cerr << kRemoveUsage << '\n';
         return reRefused;
     }
     const std::string self = platform::ExecutablePath();
-    if (!command->Quiet && DisplayPresent()) {
+    if (!command->Quiet && platform::DisplayPresent()) {
         TSetupApplication application(argc, argv);
         ApplyWizardLook();
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Удаление программы"));

@@ -21,8 +21,11 @@ bool HandedToACopy(const TRemoveCommand& command, const std::string& self, const
 {
     if (platform::RunningProgramCanBeRemoved() || !LiesWithin(self, userPath))
         return false;
-    const std::string copy =
-        platform::TemporaryFolder() + "/setup-remove-" + std::to_string(platform::CurrentProcessId());
+    // The copy keeps the program's extension: Windows starts no file
+    // without ".exe".
+    const std::string copy = platform::TemporaryFolder() + platform::kPathSeparator + "setup-remove-" +
+                             std::to_string(platform::CurrentProcessId()) +
+                             std::filesystem::path(self).extension().string();
     std::error_code error;
     if (!std::filesystem::copy_file(self, copy, std::filesystem::copy_options::overwrite_existing, error))
         return false;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows stage of the test command: the Windows packages, liblzma and
-# GoogleTest cross-built for both Windows builds (once per machine, in the
-# cache outside the clone), the x86_64 build with its tests under Wine, and
-# the i686 build, which compiles and links the same targets.
+# The Windows stage of the test command: the Windows packages, Qt for
+# Windows, liblzma and GoogleTest cross-built (once per machine, in the
+# cache outside the clone), the x86_64 build with the wizard and its tests
+# under Wine (the wizard's walks in X servers of their own, xvfb-run), and
+# the i686 build, which compiles and links the core's targets.
 #
 # Wine runs in a prefix of build-win64/ (wineprefix/), with one wineserver
 # kept for the whole run. The round trip with the Linux setup-pack takes
@@ -16,7 +17,11 @@ jobs=${NORVA_JOBS:-$(nproc)}
 "$root/tools/install-deps.sh"
 
 echo "== Windows dependencies"
-prefix64="$(tools/windows/liblzma.sh x86_64-w64-mingw32);$(tools/windows/googletest.sh x86_64-w64-mingw32)"
+# Qt for the x86_64 build's wizard (20 to 26 minutes on two cores when the
+# cache is cold); Qt 6 runs on 64-bit Windows only, so the i686 build has the
+# core and setup.exe's modes without a window.
+qt=$(tools/windows/build-qt.sh)
+prefix64="$qt;$(tools/windows/liblzma.sh x86_64-w64-mingw32);$(tools/windows/googletest.sh x86_64-w64-mingw32)"
 prefix32="$(tools/windows/liblzma.sh i686-w64-mingw32);$(tools/windows/googletest.sh i686-w64-mingw32)"
 
 linux_pack="$root/build/bin/setup-pack"
@@ -35,18 +40,24 @@ link_build=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" 
 echo "== Windows x86_64 build"
 cmake -S . -B build-win64 -G Ninja "${tests_build[@]}" -DNORVA_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" -DNORVA_WINDOWS_PREFIX="$prefix64" \
+  -DCMAKE_PREFIX_PATH="$qt" \
   -DNORVA_LINUX_SETUP_PACK="$linux_pack" >/dev/null
 cmake --build build-win64 -j "$jobs"
 
 echo "== Windows x86_64 tests under Wine"
-export WINEPREFIX="$root/build-win64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# One wineserver serves the prefix's making and every test, and goes when
-# the stage ends, whatever way it ends. One that runs already (from a run
-# that was cut short) is used as it is.
-wineserver -p || true
-trap 'wineserver -k 2>/dev/null || true' EXIT
-# A new prefix takes its time once.
-wineboot -i >/dev/null 2>&1
+# The project's quiet prefix (tools/windows/wine-prefix.sh), made once; its
+# one wineserver serves every test and goes when the stage ends, whatever
+# way it ends.
+prefix="$root/build-win64/wineprefix"
+# A prefix that an older stage made without the script is made anew.
+if [ -d "$prefix" ] && [ ! -f "$prefix/.norva-prefix-ready" ] && [ ! -f "$prefix/.norva-prefix-unfinished" ]; then
+  rm -rf "$prefix"
+fi
+"$root/tools/windows/wine-prefix.sh" "$prefix"
+trap '"$root/tools/windows/wine-prefix.sh" --stop "$prefix"' EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+# The wizard's walks put their screenshots beside the Linux ones.
+export NORVA_GALLERY="$root/build/gallery"
 ctest --test-dir build-win64 --output-on-failure -j "$jobs"
 
 echo "== Windows i686 build"

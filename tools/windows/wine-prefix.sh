@@ -9,6 +9,10 @@
 #   WINEPREFIX=DIR WINEDEBUG=-all wine prog.exe ...
 # (WINEDEBUG=-all also silences Debian's wrapper, which asks for wine32).
 #
+# The user's shell folders (Desktop, Documents ...) are folders of the
+# prefix, not Wine's links to the Linux home, so a program's shortcuts stay
+# inside DIR.
+#
 # DIR is made once (wineboot) and reused; a DIR that is neither empty nor an
 # unfinished prefix of this script is refused, never removed. Calls for one
 # DIR wait for each other (a lock on DIR.lock beside it). The prefix
@@ -77,6 +81,17 @@ if [ ! -f "$ready" ]; then
     || { echo "wine-prefix: wineboot failed in $dir" >&2; exit 1; }
   stop_server   # its desktop may have come up before the settings below
 fi
+
+# Wine links the user's Desktop, Documents and the like to the Linux home;
+# folders of the prefix's own stand there instead, so that no shortcut or
+# file a Windows program makes lands outside the prefix. Done on every call,
+# since Wine links them again when it updates a prefix.
+for link in "$dir"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then
+    rm -f "$link"
+    mkdir -p "$link"
+  fi
+done
 
 fonts="$dir/drive_c/windows/Fonts"
 mkdir -p "$fonts"

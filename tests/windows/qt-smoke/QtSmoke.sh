@@ -47,17 +47,9 @@ cmake --build "$smoke" -j "${NORVA_JOBS:-4}" >"$work/build.log" 2>&1 \
 export WINEPREFIX=$prefix WINEDEBUG=-all
 system32=$prefix/drive_c/windows/system32
 
-# Every import must be one of the system's own DLLs (in Wine's system32) or
-# an API set, which Windows 10 and Wine resolve by name without a file: a
-# MinGW runtime or Qt DLL (libgcc_s_seh-1, libwinpthread-1, libstdc++-6,
-# Qt6*) would have to be shipped beside the program.
+. "$here/../SystemImports.sh"
 for exe in qt-smoke uia-probe; do
-  x86_64-w64-mingw32-objdump -p "$smoke/bin/$exe.exe" | sed -n 's/^\tDLL Name: //p' >"$work/$exe.imports"
-  [ -s "$work/$exe.imports" ] || fail "$exe.exe imports nothing?"
-  while read -r dll; do
-    case "${dll,,}" in api-ms-win-*|ext-ms-win-*) continue ;; esac
-    [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] || fail "$exe.exe imports $dll, which is no system DLL"
-  done <"$work/$exe.imports"
+  system_imports_only "$smoke/bin/$exe.exe" "$system32" >"$work/$exe.imports" || fail "$exe.exe needs more than the system"
 done
 x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$smoke/bin/qt-smoke.exe"
 echo "qt smoke: qt-smoke.exe is $(stat -c %s "$work/stripped.exe") bytes stripped; imports: $(tr '\n' ' ' <"$work/qt-smoke.imports")"

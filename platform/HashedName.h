@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace norva::platform::posix {
+namespace norva::platform {
 
 // A name of fixed length for any text, for system names that are short and
 // may not hold '/' (shared memory, lock files): 16 hexadecimal digits of the
@@ -21,4 +21,4 @@ inline std::string HashedName(const std::string& text)
     return name;
 }
 
-} // namespace norva::platform::posix
+} // namespace norva::platform

@@ -1,14 +1,13 @@
-#include "install/ProgramsMenu.h"
+#include "platform/posix/ProgramsMenu.h"
 
-#include "config/PathUtils.h"
-#include "install/DesktopEntry.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileSystem.h"
-#include "platform/ShellFolders.h"
+#include "platform/posix/DesktopEntry.h"
+#include "platform/posix/DesktopFolders.h"
 
 #include <algorithm>
+#include <filesystem>
 
-namespace norva {
+namespace norva::platform::posix {
 
 namespace {
 
@@ -28,12 +27,24 @@ std::string XmlText(const std::string& text)
     return escaped;
 }
 
+std::string WithSlash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
+}
+
 // Menus know a launcher by its path below the applications folder with
 // each "/" turned into "-".
 std::string DesktopFileId(const std::string& programsFolder, const std::string& launcher)
 {
-    std::string id = launcher.substr(AddBackslash(programsFolder).size());
-    std::replace(id.begin(), id.end(), platform::kPathSeparator, '-');
+    std::string id = launcher.substr(WithSlash(programsFolder).size());
+    std::replace(id.begin(), id.end(), '/', '-');
     return id;
 }
 
@@ -70,27 +81,28 @@ std::string ProgramsMenuFileStem(const std::string& folderName)
     return stem;
 }
 
-bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
-                       const std::vector<std::string>& launchers, TRunJournal* journal)
+std::vector<std::string> ProgramsMenuFiles(const std::string& folderName)
 {
-    const std::string entriesFolder = platform::DirectoryEntriesFolder();
-    const std::string mergeFolder = platform::MenuMergeFolder();
+    const std::string entriesFolder = DirectoryEntriesFolder();
+    const std::string mergeFolder = MenuMergeFolder();
     if (entriesFolder.empty() || mergeFolder.empty())
-        return false;
+        return {};
     const std::string stem = ProgramsMenuFileStem(folderName);
-    const std::string directoryFile = stem + ".directory";
-    const std::string entryFile = AddBackslash(entriesFolder) + directoryFile;
-    const std::string menuFile = AddBackslash(mergeFolder) + stem + ".menu";
-    if (journal != nullptr) {
-        journal->WillCreateFolders(entriesFolder);
-        journal->WillCreateFolders(mergeFolder);
-        journal->WillChangeFile(entryFile);
-        journal->WillChangeFile(menuFile);
-    }
-    return ForceDirs(entriesFolder) && ForceDirs(mergeFolder)
-           && WriteDesktopFile(entryFile, DirectoryEntryText(folderName), false)
-           && platform::ReplaceFileContents(menuFile,
-                                            MergedMenuText(programsFolder, folderName, directoryFile, launchers));
+    return {WithSlash(entriesFolder) + stem + ".directory", WithSlash(mergeFolder) + stem + ".menu"};
 }
 
-} // namespace norva
+bool WriteProgramsMenu(const std::string& programsFolder, const std::string& folderName,
+                       const std::vector<std::string>& launchers)
+{
+    const std::vector<std::string> files = ProgramsMenuFiles(folderName);
+    if (files.empty())
+        return false;
+    const std::filesystem::path entryFile = files[0];
+    const std::filesystem::path menuFile = files[1];
+    return MakeFolders(entryFile.parent_path()) && MakeFolders(menuFile.parent_path())
+           && WriteDesktopFile(files[0], DirectoryEntryText(folderName), false)
+           && ReplaceFileContents(files[1], MergedMenuText(programsFolder, folderName,
+                                                           entryFile.filename().string(), launchers));
+}
+
+} // namespace norva::platform::posix

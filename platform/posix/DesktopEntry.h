@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-namespace norva {
+namespace norva::platform::posix {
 
 // What a shortcut becomes on a freedesktop.org desktop: a Desktop Entry file
-// of type Application.
+// of type Application. Any thread may call these.
 struct TDesktopEntry {
     std::string Name;
     // The program to start; never given to a shell.
@@ -39,4 +39,4 @@ std::string DirectoryEntryText(const std::string& name);
 // written; an earlier file then stays as it was.
 bool WriteDesktopFile(const std::string& fileName, const std::string& text, bool executable);
 
-} // namespace norva
+} // namespace norva::platform::posix

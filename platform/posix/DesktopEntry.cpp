@@ -1,9 +1,9 @@
-#include "install/DesktopEntry.h"
+#include "platform/posix/DesktopEntry.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/FileMode.h"
 
-namespace norva {
+namespace norva::platform::posix {
 
 namespace {
 
@@ -105,9 +105,9 @@ std::string DirectoryEntryText(const std::string& name)
 
 bool WriteDesktopFile(const std::string& fileName, const std::string& text, bool executable)
 {
-    if (!platform::ReplaceFileContents(fileName, text))
+    if (!ReplaceFileContents(fileName, text))
         return false;
-    return !executable || platform::MarkExecutable(fileName);
+    return !executable || MarkExecutable(fileName);
 }
 
-} // namespace norva
+} // namespace norva::platform::posix
