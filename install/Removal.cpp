@@ -306,7 +306,7 @@ public:
     // with the workplace.
     static bool WroteOverShellFile(const std::string& path, const FileRecord& file)
     {
-        return IsShellFile(path) && file.expected && pack::FileSum(path) == file.expected;
+        return platform::IsShortcutFile(path) && file.expected && pack::FileSum(path) == file.expected;
     }
 
     void RemoveFile(const std::string& path, const FileRecord& file)
@@ -328,7 +328,7 @@ public:
         }
         Remove(path);
         PutBackOriginal(path, file);
-        if (IsShellFile(path))
+        if (platform::IsShortcutFile(path))
             NoteShellFolders(path);
     }
 
