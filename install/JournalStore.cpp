@@ -1,5 +1,6 @@
 #include "install/JournalStore.h"
 
+#include "config/PathUtils.h"
 #include "platform/ByteLock.h"
 #include "platform/FileSystem.h"
 #include "platform/StateFolder.h"
@@ -11,7 +12,7 @@ namespace norva {
 std::string JournalsFolder(bool make)
 {
     const std::string state = make ? platform::MakeStateFolder() : platform::StateFolder();
-    return state.empty() ? state : state + "/journals";
+    return state.empty() ? state : AddBackslash(state) + "journals";
 }
 
 std::string TStoredJournal::Outcome() const
@@ -21,12 +22,12 @@ std::string TStoredJournal::Outcome() const
 
 std::string TStoredJournal::JournalFile() const
 {
-    return Folder + "/" + kJournalFileName;
+    return AddBackslash(Folder) + kJournalFileName;
 }
 
 std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder)
 {
-    const std::optional<std::string> text = platform::ReadPlainFile(folder + "/" + kJournalFileName);
+    const std::optional<std::string> text = platform::ReadPlainFile(AddBackslash(folder) + kJournalFileName);
     if (!text)
         return std::nullopt;
     std::vector<TJournalRecord> records = ParseJournal(*text);
@@ -50,19 +51,25 @@ std::vector<TStoredJournal> StoredJournals()
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (std::optional<TStoredJournal> journal = ReadStoredJournal(root + "/" + name))
+        if (std::optional<TStoredJournal> journal = ReadStoredJournal(AddBackslash(root) + name))
             journals.push_back(std::move(*journal));
     }
     return journals;
 }
 
-void RemoveJournalFolder(const std::string& folder)
+void RemoveJournalFolder(const std::string& folder, TJournalHold&& hold)
 {
     if (const auto entries = platform::ListDirectory(folder)) {
         for (const platform::DirectoryEntry& entry : *entries)
-            platform::RemoveFile(folder + "/" + entry.name);
+            platform::RemoveFile(AddBackslash(folder) + entry.name);
     }
+    hold = TJournalHold();
     platform::RemoveDirectory(folder);
+}
+
+void RemoveJournalFolder(const std::string& folder)
+{
+    RemoveJournalFolder(folder, TJournalHold());
 }
 
 TJournalHold TJournalHold::Create(const std::string& journalFile)

@@ -38,8 +38,13 @@ std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder);
 // Every readable journal of the store, oldest first.
 std::vector<TStoredJournal> StoredJournals();
 
+class TJournalHold;
 // Removes a run's folder with the journal and the copies in it; failures
-// are passed over.
+// are passed over. The holder of the journal, if any, lets it go once the
+// files are gone and before the folder goes: Windows takes a file away only
+// when its last handle closes, and until then its folder cannot go either,
+// while nobody else may take the journal up between the two.
+void RemoveJournalFolder(const std::string& folder, TJournalHold&& hold);
 void RemoveJournalFolder(const std::string& folder);
 
 // The journal file of a run, held for this process: while one holds it, no

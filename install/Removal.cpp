@@ -255,7 +255,7 @@ public:
         if (common)
             anchors.push_back(StripBackslashes(installation_.CommonPath));
         return !path.empty() && std::any_of(anchors.begin(), anchors.end(), [&](const std::string& anchor) {
-            return path == anchor || LiesWithin(path, anchor) || anchor.starts_with(path + "/");
+            return path == anchor || LiesWithin(path, anchor) || anchor.starts_with(AddBackslash(path));
         });
     }
 

@@ -48,7 +48,12 @@ public:
     // Writes a file below the folder, creating its parents.
     std::string Write(const std::string& name, const std::string& contents) const
     {
-        const std::string file = *this / name;
+        return WriteAt(*this / name, contents);
+    }
+
+    // The same for a file given by its full path.
+    static std::string WriteAt(const std::string& file, const std::string& contents)
+    {
         std::filesystem::create_directories(Utf8Path(file).parent_path());
         std::ofstream(Utf8Path(file), std::ios::binary) << contents;
         return file;
