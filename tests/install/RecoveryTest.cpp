@@ -4,13 +4,13 @@
 #include "install/Recovery.h"
 #include "install/TargetMark.h"
 #include "platform/Account.h"
+#include "platform/FileSystem.h"
 #include "platform/Machine.h"
 #include "tests/install/InstallFixture.h"
-#include "tests/registry/ChildProcess.h"
+#include "tests/install/HeldElsewhere.h"
 #include "tests/support/TreeSnapshot.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
 {
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     const std::string cut = PlantJournal("1-cut", "Zet", "");
     PlantJournal("2-installed", "Zet", kJournalOutcomeInstalled);
     PlantJournal("3-kept", "Zet", kJournalOutcomeKept);
@@ -60,25 +60,20 @@ TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
     // Each run's mark, which its recovery removes once it is done.
     ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(cut)));
     // A live run holds its journal for as long as its process lives.
-    test::ChildProcess holder([&](int output) {
-        TJournalHold hold = TJournalHold::TryExisting(alive + "/journal");
-        if (::write(output, hold.Held() ? "held\n" : "free\n", 5) == 5)
-            ::pause();
-    });
-    ASSERT_EQ(holder.ReadLine(), "held");
+    const auto holder = test::JournalHeldElsewhere(alive + TempDir::Native("/journal"));
 
     std::vector<std::string> told;
     RecoverInterruptedRuns("Zet", {[&](const std::string& notice) { told.push_back(notice); }, {}, {}});
     EXPECT_EQ(told, std::vector<std::string>{"Установка программы «» в «" + UserPath() +
                                              "» была прервана. Программа установки вернет все, что та успела "
                                              "изменить, в прежнее состояние."});
-    EXPECT_FALSE(fs::exists(UserPath() + "1-cut"));
-    EXPECT_FALSE(fs::exists(cut));
-    EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
+    EXPECT_FALSE(platform::PathExists(UserPath() + "1-cut"));
+    EXPECT_FALSE(platform::PathExists(cut));
+    EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
     for (const char* kept : {"2-installed", "3-kept", "4-other-product", "5-alive"})
-        EXPECT_TRUE(fs::exists(UserPath() + kept)) << kept;
-    holder.Kill();
-    holder.Wait();
+        EXPECT_TRUE(platform::PathExists(UserPath() + kept)) << kept;
+    holder->Kill();
+    holder->Wait();
     // Its process gone, the live run's journal is the next start's to undo.
     EXPECT_EQ(FindInterruptedRuns("Zet").size(), 1u);
 }
@@ -88,7 +83,7 @@ TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
 TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChangesNothing)
 {
     const std::string common = CommonPath();
-    fs::create_directories(common);
+    fs::create_directories(TempDir::Utf8Path(common));
     const struct {
         const char* what;
         TTargetMark mark;
@@ -99,7 +94,7 @@ TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChanges
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(common + kMarkFileName);
+        platform::RemoveFile(common + kMarkFileName);
         if (c.mark.User.empty()) {
             dir_.Write("Общий раздел/_setup.mark", std::string(20000, 'x'));
         } else {
@@ -117,7 +112,7 @@ TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChanges
 
 TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWasCutOff)
 {
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     const struct {
         const char* what;
         std::string outcome;
@@ -131,8 +126,8 @@ TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWas
         const std::string folder = PlantJournal(c.outcome.empty() ? "cut" : "ended", "Zet", c.outcome);
         ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(folder)));
         EXPECT_EQ(Run(Plan(stUpdateUser)), "installed");
-        EXPECT_NE(fs::exists(UserPath() + fs::path(folder).filename().string()), c.rolledBack);
-        EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
+        EXPECT_NE(platform::PathExists(UserPath() + fs::path(folder).filename().string()), c.rolledBack);
+        EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
     }
 }
 
@@ -140,15 +135,15 @@ TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWas
 // leaves a mark that would turn every other workplace away.
 TEST_F(RecoveryTest, AStartTakesAwayTheMarksOfRunsThatEnded)
 {
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     const std::string ended = PlantJournal("ended", "Zet", kJournalOutcomeInstalled);
     dir_.Write("state/journals/ended/copy-1", "kept for an undo that will not come");
     ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(ended)));
     RecoverInterruptedRuns("Zet", {});
-    EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
-    EXPECT_FALSE(fs::exists(ended + "/copy-1"));
-    EXPECT_TRUE(fs::exists(ended + "/journal"));
-    EXPECT_TRUE(fs::exists(UserPath() + "ended"));
+    EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
+    EXPECT_FALSE(platform::PathExists(ended + TempDir::Native("/copy-1")));
+    EXPECT_TRUE(platform::PathExists(ended + TempDir::Native("/journal")));
+    EXPECT_TRUE(platform::PathExists(UserPath() + "ended"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,23 @@
 #endif
 
 namespace norva::test {
+
+#ifdef _WIN32
+// The exit code of a process that Kill or EndAtOnce ended.
+inline constexpr UINT kKilledExitCode = 0xDEAD;
+#endif
+
+// Ends this process at once, as Kill ends a child or a power loss a run: no
+// handler, destructor or buffer flush has its say.
+[[noreturn]] inline void EndAtOnce()
+{
+#ifdef _WIN32
+    ::TerminateProcess(::GetCurrentProcess(), kKilledExitCode);
+#else
+    ::raise(SIGKILL);
+#endif
+    std::abort();
+}
 
 // A helper program run as a real second process, with a pipe to its input
 // (closing it tells the helper to end) and one from its output; or, on POSIX,
@@ -93,7 +111,7 @@ public:
     void Kill()
     {
         if (process_ != nullptr)
-            ::TerminateProcess(process_, kKilled);
+            ::TerminateProcess(process_, kKilledExitCode);
     }
 
     int WaitFor(int milliseconds)
@@ -117,12 +135,10 @@ public:
         ::GetExitCodeProcess(process_, &code);
         ::CloseHandle(process_);
         process_ = nullptr;
-        return code == kKilled ? -1 : static_cast<int>(code);
+        return code == kKilledExitCode ? -1 : static_cast<int>(code);
     }
 
 private:
-    static constexpr UINT kKilled = 0xDEAD;
-
     static std::wstring Wide(const std::string& text)
     {
         const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
