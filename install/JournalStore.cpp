@@ -57,6 +57,25 @@ std::vector<TStoredJournal> StoredJournals()
     return journals;
 }
 
+void RemoveUnbegunRuns()
+{
+    const std::string root = JournalsFolder();
+    const auto entries = root.empty() ? std::nullopt : platform::ListDirectory(root);
+    if (!entries)
+        return;
+    for (const platform::DirectoryEntry& entry : *entries) {
+        const std::string folder = AddBackslash(root) + entry.name;
+        if ((entry.attributes & platform::faDirectory) == 0 || ReadStoredJournal(folder))
+            continue;
+        TJournalHold hold = TJournalHold::TryExisting(AddBackslash(folder) + kJournalFileName);
+        // Read again once it is ours: its run may have written meanwhile.
+        if (hold.Held() && !ReadStoredJournal(folder))
+            RemoveJournalFolder(folder, std::move(hold));
+        else if (!hold.Held())
+            platform::RemoveDirectory(folder);  // only an empty one goes
+    }
+}
+
 void RemoveJournalFolder(const std::string& folder, TJournalHold&& hold)
 {
     if (const auto entries = platform::ListDirectory(folder)) {

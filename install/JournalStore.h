@@ -38,6 +38,12 @@ std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder);
 // Every readable journal of the store, oldest first.
 std::vector<TStoredJournal> StoredJournals();
 
+// Removes the run folders of the store that hold no run record: a run cut
+// off before its first record reached the disk left them, empty or with an
+// empty journal. Any product's, never one whose journal a live run holds; a
+// run that makes its folder meanwhile makes it again (TRunJournal::Begin).
+void RemoveUnbegunRuns();
+
 class TJournalHold;
 // Removes a run's folder with the journal and the copies in it; failures
 // are passed over. The holder of the journal, if any, lets it go once the

@@ -76,6 +76,7 @@ void TidyEndedRuns(const std::string& programKey)
 void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display)
 {
     TidyEndedRuns(programKey);
+    RemoveUnbegunRuns();
     for (TInterruptedRun& cut : FindInterruptedRuns(programKey)) {
         if (display.Starting)
             display.Starting(RecoveryNotice(cut.Header()));

@@ -60,8 +60,9 @@ struct TRecoveryDisplay {
 };
 
 // What a setup does first, before any page or check looks at a directory:
-// tidies the product's ended runs (TidyEndedRuns), then rolls back every
-// interrupted run of the product, oldest first, telling the display.
+// tidies the product's ended runs (TidyEndedRuns) and the store's runs cut
+// off before their first record (RemoveUnbegunRuns), then rolls back every interrupted run of the product, oldest
+// first, telling the display.
 void RecoverInterruptedRuns(const std::string& programKey, const TRecoveryDisplay& display);
 
 } // namespace norva

@@ -62,6 +62,9 @@ std::unique_ptr<TRunJournal> TRunJournal::Begin(const TJournalHeader& header)
     if (root.empty() || !ForceDirs(root) || !platform::CreateDirectory(folder))
         refuse();
     TJournalHold hold = TJournalHold::Create(file);
+    // Another setup's recovery may have taken the folder while it was empty.
+    if (!hold.Held() && !platform::PathExists(folder) && platform::CreateDirectory(folder))
+        hold = TJournalHold::Create(file);
     if (!hold.Held()) {
         platform::RemoveDirectory(folder);
         refuse();

@@ -78,6 +78,23 @@ TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
     EXPECT_EQ(FindInterruptedRuns("Zet").size(), 1u);
 }
 
+// A run cut off before its first record reached the disk leaves its folder,
+// empty or with an empty journal, which the next start takes away; a live
+// run's stays.
+TEST_F(RecoveryTest, RunsCutOffBeforeTheirFirstRecordLeaveNoFolderBehind)
+{
+    fs::create_directories(dir_ / "state/journals/1-no-journal");
+    dir_.Write("state/journals/2-empty-journal/journal", "");
+    dir_.Write("state/journals/3-alive/journal", "");
+    const std::string installed = PlantJournal("4-installed", "Other", kJournalOutcomeInstalled);
+    const auto alive = test::JournalHeldElsewhere(dir_ / "state/journals/3-alive/journal");
+    RecoverInterruptedRuns("Zet", {});
+    EXPECT_FALSE(platform::PathExists(dir_ / "state/journals/1-no-journal"));
+    EXPECT_FALSE(platform::PathExists(dir_ / "state/journals/2-empty-journal"));
+    EXPECT_TRUE(platform::PathExists(dir_ / "state/journals/3-alive/journal"));
+    EXPECT_TRUE(platform::PathExists(installed + TempDir::Native("/journal")));
+}
+
 // A mark is what tells one workplace that another has not finished with a
 // directory of a shared section.
 TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChangesNothing)

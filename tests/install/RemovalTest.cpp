@@ -1,11 +1,15 @@
 // Removing an installed workplace: the machine as it was before, except what
 // the user made; the common section while other workplaces use it.
+#include "config/PathUtils.h"
 #include "install/InstallRun.h"
 #include "install/Removal.h"
 #include "install/TargetMark.h"
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/MachineStore.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/PendingRemovals.h"
+#include "tests/support/WideText.h"
 #include "tests/support/SecondProcess.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/Unchangeable.h"
@@ -275,6 +279,48 @@ TEST_F(RemovalTest, WhatCannotBeRemovedIsReportedAndARerunFinishes)
     EXPECT_EQ(Remove(UserPath()).Remaining, std::vector<std::string>{});
     EXPECT_FALSE(platform::PathExists(UserPath()));
     EXPECT_FALSE(platform::PathExists(CommonPath()));
+}
+
+// A file in use cannot go on Windows: it and the folders that stay only for
+// it are given to the system's removal at the next start, in that order, and
+// reported; the removal still counts as done. POSIX takes it at once.
+TEST_F(RemovalTest, WhatIsInUseGoesAtTheNextStartAndIsReported)
+{
+    Install(Plan(stFull));
+    const std::string program = UserPath() + TempDir::Native("Bin/Zet.exe");
+    const std::optional<TInstallation> installation = FindInstallation(UserPath());
+    ASSERT_TRUE(installation.has_value());
+    TRemovalReport report;
+    {
+#ifdef _WIN32
+        // Held as the system holds a running program's image: others may
+        // read it (the removal checks what it holds), not remove it.
+        const HANDLE running = ::CreateFileW(test::Utf16(program).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(running, INVALID_HANDLE_VALUE);
+        report = RemoveInstallation(*installation, {});
+        ::CloseHandle(running);
+#else
+        const platform::File running = platform::File::Open(program, platform::OpenMode::Read);
+        ASSERT_TRUE(running.IsOpen());
+        report = RemoveInstallation(*installation, {});
+#endif
+    }
+    EXPECT_EQ(report.Remaining, std::vector<std::string>{});
+    EXPECT_EQ(report.KeptChanged, std::vector<std::string>{});
+    EXPECT_FALSE(FindInstallation(UserPath()).has_value());
+#ifdef _WIN32
+    const std::vector<std::string> scheduled = {program, UserPath() + "Bin", StripBackslashes(UserPath())};
+    EXPECT_EQ(report.Scheduled, scheduled);
+    EXPECT_EQ(test::PendingRemovalsBelow(dir_.Path()), scheduled);
+    test::ForgetPendingRemovalsBelow(dir_.Path());
+    EXPECT_TRUE(platform::PathExists(program));
+    EXPECT_NE(RemovalReportText(*installation, report).find(std::string(kRemovalScheduled) + "\r" + program),
+              std::string::npos);
+#else
+    EXPECT_EQ(report.Scheduled, std::vector<std::string>{});
+    EXPECT_FALSE(platform::PathExists(UserPath()));
+#endif
 }
 
 // Run by ARemovalKilledMidwayAndRunAgainFinishes as a process of its own,

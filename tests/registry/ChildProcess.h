@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 #ifdef _WIN32
+#include "tests/support/WideText.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -52,7 +54,7 @@ public:
         ::SetHandleInformation(fromChild_, HANDLE_FLAG_INHERIT, 0);
         std::wstring commandLine;
         for (const std::string& arg : args)
-            commandLine += (commandLine.empty() ? L"\"" : L" \"") + Wide(arg) + L"\"";
+            commandLine += (commandLine.empty() ? L"\"" : L" \"") + Utf16(arg) + L"\"";
         STARTUPINFOW startup {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -139,14 +141,6 @@ public:
     }
 
 private:
-    static std::wstring Wide(const std::string& text)
-    {
-        const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-        return wide;
-    }
-
     HANDLE process_ = nullptr;
     HANDLE toChild_ = nullptr;
     HANDLE fromChild_ = nullptr;

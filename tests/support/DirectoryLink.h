@@ -8,21 +8,13 @@
 #include <vector>
 #include <windows.h>
 #include <winioctl.h>
+
+#include "tests/support/WideText.h"
 #else
 #include <filesystem>
 #endif
 
 namespace norva::test {
-
-#ifdef _WIN32
-inline std::wstring Utf16(const std::string& text)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-#endif
 
 // A folder at link that leads to the folder target, as a user or an attacker
 // makes one: a symbolic link on POSIX; on Windows a junction, made as the
