@@ -270,6 +270,20 @@ protected:
 };
 
 // What differs between two states, one path a line, for a readable failure.
+// Wine's ReplaceFileW moves the file it replaces to a temporary "rf….tmp"
+// beside it before the new one takes the name, and a kill between leaves
+// that file; it is Wine's, not the run's, and no recovery may take a file it
+// did not make.
+bool IsWinesReplaceLeftover([[maybe_unused]] const std::string& path)
+{
+#ifdef _WIN32
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    return name.starts_with("rf") && name.ends_with(".tmp");
+#else
+    return false;
+#endif
+}
+
 std::string Differences(const std::map<std::string, std::map<std::string, std::string>>& before,
                         const std::map<std::string, std::map<std::string, std::string>>& after)
 {
@@ -277,6 +291,8 @@ std::string Differences(const std::map<std::string, std::map<std::string, std::s
     for (const auto& [root, files] : after) {
         const auto& old = before.at(root);
         for (const auto& [path, what] : files) {
+            if (!old.contains(path) && IsWinesReplaceLeftover(path))
+                continue;
             if (!old.contains(path))
                 text += "new: " + root + " " + path + "\n";
             else if (old.at(path) != what)
