@@ -38,7 +38,14 @@ bool HandedToACopy(const TRemoveCommand& command, const std::string& self, const
             arguments.push_back(option);
     }
     arguments.push_back(userPath);
-    return platform::StartDetachedProgram(copy, arguments);
+    if (!platform::StartDetachedProgram(copy, arguments)) {
+        platform::RemoveFile(copy);
+        return false;
+    }
+    // The copy cannot take itself away; the system does at the next start
+    // where it lets this user ask.
+    platform::RemoveAtNextStart(copy);
+    return true;
 }
 
 } // namespace
