@@ -21,13 +21,14 @@ namespace {
 std::optional<std::string> PlainPath(const std::string& path)
 {
     const std::string stripped = StripBackslashes(path);
-    if (stripped.empty() || stripped.front() != platform::kPathSeparator)
+    const size_t root = platform::RootLength(stripped);
+    if (root == 0)
         return std::nullopt;
-    std::string rebuilt;
-    for (const std::string& name : pack::SplitEntryPath(stripped)) {
+    std::string rebuilt = stripped.substr(0, root);
+    for (const std::string& name : pack::SplitEntryPath(stripped.substr(root))) {
         if (name == "..")
             return std::nullopt;
-        rebuilt += platform::kPathSeparator + name;
+        rebuilt = AddBackslash(rebuilt) + name;
     }
     if (rebuilt != stripped)
         return std::nullopt;
@@ -36,8 +37,8 @@ std::optional<std::string> PlainPath(const std::string& path)
 
 bool IsBelow(const std::string& path, const std::string& root)
 {
-    return path.size() > root.size() + 1 && path.starts_with(root)
-           && (root == "/" || path[root.size()] == platform::kPathSeparator);
+    const std::string folder = AddBackslash(root);
+    return path.size() > folder.size() && path.starts_with(folder);
 }
 
 // No folder between the root and the path's own name is a link, and those
@@ -56,7 +57,7 @@ bool ReachedWithoutLinks(const std::string& root, const std::string& path)
             return false;
         std::string spelled = root;
         for (const std::string& name : part)
-            spelled += (spelled == "/" ? "" : "/") + name;
+            spelled = AddBackslash(spelled) + name;
         if (found.folder->Path() != spelled)
             return false;
     }
@@ -150,7 +151,7 @@ std::optional<std::string> TJournalPlaces::CopyPath(const std::string& name) con
     if (!name.starts_with("copy-") || name.find(platform::kPathSeparator) != std::string::npos
         || !JournalNumber(name.substr(5)))
         return std::nullopt;
-    return journalFolder_ + "/" + name;
+    return AddBackslash(journalFolder_) + name;
 }
 
 } // namespace norva

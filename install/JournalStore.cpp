@@ -1,5 +1,6 @@
 #include "install/JournalStore.h"
 
+#include "config/PathUtils.h"
 #include "platform/ByteLock.h"
 #include "platform/FileSystem.h"
 #include "platform/StateFolder.h"
@@ -11,7 +12,7 @@ namespace norva {
 std::string JournalsFolder(bool make)
 {
     const std::string state = make ? platform::MakeStateFolder() : platform::StateFolder();
-    return state.empty() ? state : state + "/journals";
+    return state.empty() ? state : AddBackslash(state) + "journals";
 }
 
 std::string TStoredJournal::Outcome() const
@@ -21,12 +22,12 @@ std::string TStoredJournal::Outcome() const
 
 std::string TStoredJournal::JournalFile() const
 {
-    return Folder + "/" + kJournalFileName;
+    return AddBackslash(Folder) + kJournalFileName;
 }
 
 std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder)
 {
-    const std::optional<std::string> text = platform::ReadPlainFile(folder + "/" + kJournalFileName);
+    const std::optional<std::string> text = platform::ReadPlainFile(AddBackslash(folder) + kJournalFileName);
     if (!text)
         return std::nullopt;
     std::vector<TJournalRecord> records = ParseJournal(*text);
@@ -41,12 +42,13 @@ namespace {
 // What a run's folder is called on its way out.
 constexpr const char* kRemovedSuffix = ".gone";
 
-bool RemoveFolderAndFiles(const std::string& folder)
+bool RemoveFolderAndFiles(const std::string& folder, TJournalHold&& hold)
 {
     if (const auto entries = platform::ListDirectory(folder)) {
         for (const platform::DirectoryEntry& entry : *entries)
-            platform::RemoveFile(folder + "/" + entry.name);
+            platform::RemoveFile(AddBackslash(folder) + entry.name);
     }
+    hold = TJournalHold();
     return platform::RemoveDirectory(folder);
 }
 
@@ -74,18 +76,21 @@ std::vector<TStoredJournal> StoredJournals()
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (std::optional<TStoredJournal> journal = ReadStoredJournal(root + "/" + name))
+        if (std::optional<TStoredJournal> journal = ReadStoredJournal(AddBackslash(root) + name))
             journals.push_back(std::move(*journal));
     }
     return journals;
 }
 
-bool RemoveJournalFolder(const std::string& folder)
+bool RemoveJournalFolder(const std::string& folder, TJournalHold&& hold)
 {
     const std::string removed = folder + kRemovedSuffix;
-    // Where the folder cannot be renamed (a file open in it on Windows), it
-    // goes under its own name.
-    return RemoveFolderAndFiles(platform::MovePath(folder, removed) ? removed : folder);
+    return RemoveFolderAndFiles(platform::MovePath(folder, removed) ? removed : folder, std::move(hold));
+}
+
+bool RemoveJournalFolder(const std::string& folder)
+{
+    return RemoveJournalFolder(folder, TJournalHold());
 }
 
 void RemoveLeftoverJournals()
@@ -95,20 +100,24 @@ void RemoveLeftoverJournals()
     if (!entries)
         return;
     for (const platform::DirectoryEntry& entry : *entries) {
-        const std::string folder = root + "/" + entry.name;
+        const std::string folder = AddBackslash(root) + entry.name;
         if ((entry.attributes & platform::faDirectory) == 0)
             continue;
         if (entry.name.ends_with(kRemovedSuffix)) {
-            RemoveFolderAndFiles(folder);
+            RemoveFolderAndFiles(folder, TJournalHold());
             continue;
         }
-        const std::string file = folder + "/" + kJournalFileName;
+        const std::string file = AddBackslash(folder) + kJournalFileName;
+        if (!platform::PathExists(file)) {
+            platform::RemoveDirectory(folder);  // only an empty one goes
+            continue;
+        }
         if (!RecordsNothing(file))
             continue;
         // Looked at again once held: its run may have written its first record meanwhile.
-        const TJournalHold hold = TJournalHold::TryExisting(file);
+        TJournalHold hold = TJournalHold::TryExisting(file);
         if (hold.Held() && RecordsNothing(file))
-            RemoveJournalFolder(folder);
+            RemoveJournalFolder(folder, std::move(hold));
     }
 }
 

@@ -38,18 +38,26 @@ std::optional<TStoredJournal> ReadStoredJournal(const std::string& folder);
 // Every readable journal of the store, oldest first.
 std::vector<TStoredJournal> StoredJournals();
 
+class TJournalHold;
 // Removes a run's folder with the journal and the copies in it, and answers
 // whether it went. The folder first takes a name that no reader takes for a
 // run's, so that a removal cut off never leaves part of a journal behind as
-// one; the next start takes what it left (RemoveLeftoverJournals).
+// one; the next start takes what it left (RemoveLeftoverJournals). Where it
+// cannot be renamed (a file open in it on Windows) it goes under its own
+// name. The holder of the journal, if any, lets it go once the files are
+// gone and before the folder goes: Windows takes a file away only when its
+// last handle closes, and until then its folder cannot go either, while
+// nobody else may take the journal up between the two.
+bool RemoveJournalFolder(const std::string& folder, TJournalHold&& hold);
 bool RemoveJournalFolder(const std::string& folder);
 
-// Takes away what was cut off in the store: folders on their way out, and
-// those of journals without one whole line, whose runs were cut off before
-// they recorded anything and so changed nothing (every change follows its
-// record, and the run record before it, on the disk). A journal that a run
-// still holds is left alone, and so is any line, which may be a record of a
-// later build.
+// Takes away what was cut off in the store: folders on their way out, empty
+// run folders, and those of journals without one whole line, whose runs were
+// cut off before they recorded anything and so changed nothing (every change
+// follows its record, and the run record before it, on the disk). Any
+// product's. A journal that a run still holds is left alone, and so is any
+// line, which may be a record of a later build; a run that makes its folder
+// meanwhile makes it again (TRunJournal::Begin).
 void RemoveLeftoverJournals();
 
 // The journal file of a run, held for this process: while one holds it, no

@@ -163,14 +163,14 @@ private:
             && Split(told->second).folder == parts.folder && pack::IsBackupNameOf(Split(told->second).name, parts.name))
             return IsFileOrLink(KindOf(told->second)) ? std::optional<std::string>(told->second) : std::nullopt;
         const auto matches = [&](const std::string& name) {
-            return pack::IsBackupNameOf(name, parts.name) && InodeOf(parts.folder + "/" + name) == inode;
+            return pack::IsBackupNameOf(name, parts.name) && InodeOf(AddBackslash(parts.folder) + name) == inode;
         };
         const auto entries = platform::ListDirectory(parts.folder);
         if (!entries)
             return std::nullopt;
         for (const platform::DirectoryEntry& entry : *entries) {
             if (matches(entry.name))
-                return parts.folder + "/" + entry.name;
+                return AddBackslash(parts.folder) + entry.name;
         }
         return std::nullopt;
     }

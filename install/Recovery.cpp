@@ -1,5 +1,6 @@
 #include "install/Recovery.h"
 
+#include "config/PathUtils.h"
 #include "install/Rollback.h"
 #include "install/TargetMark.h"
 #include "platform/FileSystem.h"
@@ -19,8 +20,7 @@ TUndoResult TInterruptedRun::RollBack(const TUndoProgress& progress)
     if (!hold_.Held())
         throw std::logic_error("an interrupted run rolled back twice");
     const TUndoResult result = UndoJournal(journal_.Folder, journal_.Records, progress);
-    RemoveJournalFolder(journal_.Folder);
-    hold_ = TJournalHold();
+    RemoveJournalFolder(journal_.Folder, std::move(hold_));
     return result;
 }
 
@@ -28,8 +28,9 @@ std::optional<TInterruptedRun> InterruptedRunIn(const std::string& folder)
 {
     // A mark names its journal; only this user's own store is believed.
     const std::string store = JournalsFolder();
-    const std::string name = folder.starts_with(store + "/") ? folder.substr(store.size() + 1) : std::string();
-    if (store.empty() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    const std::string prefix = AddBackslash(store);
+    const std::string name = folder.starts_with(prefix) ? folder.substr(prefix.size()) : std::string();
+    if (store.empty() || name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
         return std::nullopt;
     const std::optional<TStoredJournal> seen = ReadStoredJournal(folder);
     if (!seen || !seen->Outcome().empty())
@@ -66,7 +67,7 @@ void TidyEndedRuns(const std::string& programKey)
         if (const auto entries = platform::ListDirectory(journal.Folder)) {
             for (const platform::DirectoryEntry& entry : *entries) {
                 if (entry.name.starts_with("copy-"))
-                    platform::RemoveFile(journal.Folder + "/" + entry.name);
+                    platform::RemoveFile(AddBackslash(journal.Folder) + entry.name);
             }
         }
     }

@@ -255,7 +255,7 @@ public:
         if (common)
             anchors.push_back(StripBackslashes(installation_.CommonPath));
         return !path.empty() && std::any_of(anchors.begin(), anchors.end(), [&](const std::string& anchor) {
-            return path == anchor || LiesWithin(path, anchor) || anchor.starts_with(path + "/");
+            return path == anchor || LiesWithin(path, anchor) || anchor.starts_with(AddBackslash(path));
         });
     }
 
@@ -372,9 +372,28 @@ public:
                          [](const auto& a, const auto& b) { return StripBackslashes(a.first).size() > StripBackslashes(b.first).size(); });
         for (const auto& [folder, common] : folders) {
             const std::string path = StripBackslashes(folder);
-            if (HoldsFolder(folder, common) && platform::KindOf(path) == platform::EntryKind::Directory && IsDirEmpty(path))
+            if (!HoldsFolder(folder, common) || platform::KindOf(path) != platform::EntryKind::Directory)
+                continue;
+            if (IsDirEmpty(path))
                 platform::RemoveDirectory(path);
+            else if (!IsScheduled(path) && HoldsOnlyScheduled(path) && platform::RemoveAtNextStart(path))
+                report.Scheduled.push_back(path);
         }
+    }
+
+    bool IsScheduled(const std::string& path) const
+    {
+        return std::find(report.Scheduled.begin(), report.Scheduled.end(), path) != report.Scheduled.end();
+    }
+
+    // A folder that stays only for what goes at the next start goes then
+    // too, after it: the system removes in the order it was told.
+    bool HoldsOnlyScheduled(const std::string& folder) const
+    {
+        const auto entries = platform::ListDirectory(folder);
+        return entries && !entries->empty() && std::all_of(entries->begin(), entries->end(), [&](const auto& entry) {
+                   return IsScheduled(AddBackslash(folder) + entry.name);
+               });
     }
 
     TRemovalReport report;

@@ -81,7 +81,8 @@ struct TRemovalReport {
 // off there are the caller's to recover first (RecoverInterruptedRuns).
 // Can be run again after it was cut off: what is gone counts as removed.
 // On the thread that runs it; the system's removal at the next start
-// (platform/FileRemoval.h) takes what is in use.
+// (platform/FileRemoval.h) takes what is in use, and then the folders that
+// stay only for it, all listed in Scheduled.
 TRemovalReport RemoveInstallation(const TInstallation& installation, const TRemovalOptions& options);
 
 // The report for the user: what went, what stays and why, what remains.

@@ -56,12 +56,15 @@ TRunJournal::~TRunJournal() = default;
 std::unique_ptr<TRunJournal> TRunJournal::Begin(const TJournalHeader& header)
 {
     const std::string root = JournalsFolder(true);
-    const std::string folder = root + "/" + RunFolderName(header);
-    const std::string file = root.empty() ? std::string(kJournalFileName) : folder + "/" + kJournalFileName;
+    const std::string folder = AddBackslash(root) + RunFolderName(header);
+    const std::string file = root.empty() ? std::string(kJournalFileName) : AddBackslash(folder) + kJournalFileName;
     const auto refuse = [&file] { throw EFCreateError(Format(kCannotCreateFile, file.c_str())); };
     if (root.empty() || !ForceDirs(root) || !platform::CreateDirectory(folder))
         refuse();
     TJournalHold hold = TJournalHold::Create(file);
+    // Another setup's recovery may have taken the folder while it was empty.
+    if (!hold.Held() && !platform::PathExists(folder) && platform::CreateDirectory(folder))
+        hold = TJournalHold::Create(file);
     if (!hold.Held()) {
         platform::RemoveDirectory(folder);
         refuse();
@@ -82,7 +85,7 @@ TJournalRecord& TRunJournal::Append(TRecordKind kind, std::vector<std::string> f
 
 void TRunJournal::RaiseWriteError() const
 {
-    throw EWriteError(Format(kIniWriteError, (folder_ + "/" + kJournalFileName).c_str()));
+    throw EWriteError(Format(kIniWriteError, (AddBackslash(folder_) + kJournalFileName).c_str()));
 }
 
 void TRunJournal::Commit()
@@ -95,7 +98,7 @@ void TRunJournal::Commit()
     }
     // The names of the copies, of the journal and of its folder count as much
     // as the bytes, which the copies brought to the disk themselves.
-    if (!platform::SyncFile(file) || (namesChanged_ && !platform::SyncFolderOf(folder_ + "/" + kJournalFileName))
+    if (!platform::SyncFile(file) || (namesChanged_ && !platform::SyncFolderOf(AddBackslash(folder_) + kJournalFileName))
         || (!folderOnDisk_ && !platform::SyncFolderOf(folder_)))
         RaiseWriteError();
     namesChanged_ = false;
@@ -105,7 +108,7 @@ void TRunJournal::Commit()
 std::string TRunJournal::Copy(const std::string& path, bool linkItself)
 {
     const std::string name = "copy-" + std::to_string(++copies_);
-    const std::string copy = folder_ + "/" + name;
+    const std::string copy = AddBackslash(folder_) + name;
     if (!(linkItself ? platform::ReplaceWithLinkCopy(copy, path) : platform::ReplaceWithCopyOf(copy, path)))
         RaiseWriteError();
     namesChanged_ = true;
@@ -226,13 +229,16 @@ void TRunJournal::Close(const std::string& outcome)
     Append(TRecordKind::Closed, {outcome});
     Commit();
     closed_ = true;
+    // A closed journal is a record that nobody recovers: held on, it would
+    // keep its folder from going on Windows while this run object lives.
+    hold_ = TJournalHold();
     for (int copy = 1; copy <= copies_; ++copy)
-        platform::RemoveFile(folder_ + "/copy-" + std::to_string(copy));
+        platform::RemoveFile(AddBackslash(folder_) + "copy-" + std::to_string(copy));
 }
 
 void TRunJournal::Discard()
 {
-    RemoveJournalFolder(folder_);
+    RemoveJournalFolder(folder_, std::move(hold_));
     closed_ = true;
 }
 

@@ -83,6 +83,12 @@ std::optional<uint64_t> FreeBytes(const std::string& path);
 // POSIX; on Windows a drive letter with its separator ("C:\" or "C:/") or a
 // UNC name ("\\server\share").
 bool IsAbsolutePath(const std::string& path);
+// The length of an absolute path's root, the part before its first own
+// name: 1 for "/" on POSIX; on Windows 3 for a drive ("C:\") and, for a UNC
+// name, the server and share with their separators ("\\server\share\", or
+// the whole name when nothing follows the share); 0 for a path that is not
+// absolute.
+size_t RootLength(std::string_view path);
 
 // An absolute, lexically normalised form of the path (links are not resolved).
 std::string FullPath(const std::string& path);

@@ -1,5 +1,6 @@
 #include "install/steps/StaleFiles.h"
 
+#include "config/PathUtils.h"
 #include "install/InstallRecords.h"
 #include "pack/Crc32.h"
 #include "pack/EntryName.h"
@@ -26,7 +27,7 @@ std::set<std::string> CarriedFiles(TSetupDat& archive, bool user)
             continue;
         std::string path;
         for (const std::string& name : pack::SplitEntryPath(relative))
-            path += (path.empty() ? "" : "/") + name;
+            path = AddBackslash(path) + name;
         carried.insert(pack::FoldCase(path));
     }
     return carried;

@@ -57,7 +57,12 @@ bool StillNamed(int fd, const std::string& path)
 
 bool ClaimDirectory(const std::string& directory)
 {
-    const std::string key = CanonicalPath(directory);
+    // A directory not made yet keeps its trailing separator in its canonical
+    // path, which it loses once it exists: one key for both spellings.
+    std::string plain = directory;
+    while (plain.size() > 1 && plain.back() == '/')
+        plain.pop_back();
+    const std::string key = CanonicalPath(plain);
     Claims& claims = ClaimsOfThisProcess();
     const std::lock_guard<std::mutex> guard(claims.mutex);
     if (claims.held.contains(key))

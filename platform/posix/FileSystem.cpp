@@ -209,7 +209,12 @@ std::optional<uint64_t> FreeBytes(const std::string& path)
 
 bool IsAbsolutePath(const std::string& path)
 {
-    return !path.empty() && path.front() == kPathSeparator;
+    return RootLength(path) != 0;
+}
+
+size_t RootLength(std::string_view path)
+{
+    return !path.empty() && path.front() == kPathSeparator ? 1 : 0;
 }
 
 std::string FullPath(const std::string& path)

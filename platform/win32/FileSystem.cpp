@@ -201,11 +201,26 @@ std::optional<uint64_t> FreeBytes(const std::string& path)
 
 bool IsAbsolutePath(const std::string& path)
 {
+    return RootLength(path) != 0;
+}
+
+size_t RootLength(std::string_view path)
+{
     const auto separator = [](char c) { return c == '\\' || c == '/'; };
-    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))
-        && path[1] == ':' && separator(path[2]);
-    const bool unc = path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
-    return drive || unc;
+    if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))
+        && path[1] == ':' && separator(path[2]))
+        return 3;
+    if (path.size() <= 2 || !separator(path[0]) || !separator(path[1]) || separator(path[2]))
+        return 0;
+    // "\\server\share\": past the server's name and the share's.
+    size_t end = 2;
+    for (int name = 0; name < 2 && end < path.size(); ++name) {
+        while (end < path.size() && !separator(path[end]))
+            ++end;
+        if (end < path.size())
+            ++end;
+    }
+    return end;
 }
 
 std::string FullPath(const std::string& path)

@@ -140,6 +140,13 @@ protected:
         std::filesystem::create_directories(dir_ / "package");
         WriteFile(dir_ / "package/_setup.dat", BuildPack(2, solid, PackEntries(items)));
         dir_.Write("package/_setup.ini", Utf8ToCp1251(ini));
+        OpenPackage();
+    }
+
+    // Opens the package that is there, as a test's second process finds its
+    // parent's.
+    void OpenPackage()
+    {
         archive_ = std::make_unique<TSetupDat>(dir_ / "package/_setup.dat");
         ini_ = std::make_unique<TSetupIniFile>(dir_ / "package/_setup.ini");
     }

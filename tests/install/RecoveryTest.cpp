@@ -4,15 +4,17 @@
 #include "install/Recovery.h"
 #include "install/TargetMark.h"
 #include "platform/Account.h"
+#include "platform/FileSystem.h"
 #include "platform/Machine.h"
 #include "tests/install/InstallFixture.h"
-#include "tests/registry/ChildProcess.h"
+#include "tests/install/HeldElsewhere.h"
+#ifndef _WIN32
 #include "tests/support/SoftLimit.h"
+#endif
 #include "tests/support/TreeSnapshot.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 // A sanitizer's shadow memory leaves no room for a limit on address space.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -62,7 +64,7 @@ protected:
 
 TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
 {
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     const std::string cut = PlantJournal("1-cut", "Zet", "");
     PlantJournal("2-installed", "Zet", kJournalOutcomeInstalled);
     PlantJournal("3-kept", "Zet", kJournalOutcomeKept);
@@ -71,25 +73,20 @@ TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
     // Each run's mark, which its recovery removes once it is done.
     ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(cut)));
     // A live run holds its journal for as long as its process lives.
-    test::ChildProcess holder([&](int output) {
-        TJournalHold hold = TJournalHold::TryExisting(alive + "/journal");
-        if (::write(output, hold.Held() ? "held\n" : "free\n", 5) == 5)
-            ::pause();
-    });
-    ASSERT_EQ(holder.ReadLine(), "held");
+    const auto holder = test::JournalHeldElsewhere(alive + TempDir::Native("/journal"));
 
     std::vector<std::string> told;
     RecoverInterruptedRuns("Zet", {[&](const std::string& notice) { told.push_back(notice); }, {}, {}});
     EXPECT_EQ(told, std::vector<std::string>{"Установка программы «» в «" + UserPath() +
                                              "» была прервана. Программа установки вернет все, что та успела "
                                              "изменить, в прежнее состояние."});
-    EXPECT_FALSE(fs::exists(UserPath() + "1-cut"));
-    EXPECT_FALSE(fs::exists(cut));
-    EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
+    EXPECT_FALSE(platform::PathExists(UserPath() + "1-cut"));
+    EXPECT_FALSE(platform::PathExists(cut));
+    EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
     for (const char* kept : {"2-installed", "3-kept", "4-other-product", "5-alive"})
-        EXPECT_TRUE(fs::exists(UserPath() + kept)) << kept;
-    holder.Kill();
-    holder.Wait();
+        EXPECT_TRUE(platform::PathExists(UserPath() + kept)) << kept;
+    holder->Kill();
+    holder->Wait();
     // Its process gone, the live run's journal is the next start's to undo.
     EXPECT_EQ(FindInterruptedRuns("Zet").size(), 1u);
 }
@@ -99,7 +96,7 @@ TEST_F(RecoveryTest, OnlyTheProductsRunsWhoseProcessIsGoneAreRolledBack)
 TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChangesNothing)
 {
     const std::string common = CommonPath();
-    fs::create_directories(common);
+    fs::create_directories(TempDir::Utf8Path(common));
     const struct {
         const char* what;
         TTargetMark mark;
@@ -110,7 +107,7 @@ TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChanges
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(common + kMarkFileName);
+        platform::RemoveFile(common + kMarkFileName);
         if (c.mark.User.empty()) {
             dir_.Write("Общий раздел/_setup.mark", std::string(20000, 'x'));
         } else {
@@ -128,7 +125,7 @@ TEST_F(RecoveryTest, ARunFindingAnotherWorkplacesMarkIsRefusedNamingItAndChanges
 
 TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWasCutOff)
 {
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     const struct {
         const char* what;
         std::string outcome;
@@ -142,15 +139,16 @@ TEST_F(RecoveryTest, ARunReplacesItsOwnMarkOfARunThatEndedAndRollsBackOneThatWas
         const std::string folder = PlantJournal(c.outcome.empty() ? "cut" : "ended", "Zet", c.outcome);
         ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(folder)));
         EXPECT_EQ(Run(Plan(stUpdateUser)), "installed");
-        EXPECT_NE(fs::exists(UserPath() + fs::path(folder).filename().string()), c.rolledBack);
-        EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
+        EXPECT_NE(platform::PathExists(UserPath() + fs::path(folder).filename().string()), c.rolledBack);
+        EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
     }
 }
 
+#ifndef _WIN32
 // Anyone who may write the shared common section can plant a huge file under
 // the mark's name: every workplace's run reads it as the damaged mark it is,
 // no further than a mark can be long. (Read whole, a terabyte would take all
-// the memory the run may have.)
+// the memory the run may have.) The limit on address space is POSIX's.
 TEST_F(RecoveryTest, AHugeFileUnderTheMarksNameIsADamagedMarkReadNoFurtherThanOne)
 {
 #ifdef NORVA_ADDRESS_SPACE_RESERVED
@@ -167,6 +165,7 @@ TEST_F(RecoveryTest, AHugeFileUnderTheMarksNameIsADamagedMarkReadNoFurtherThanOn
                                         "пользователь «», журнал «». Закончить или отменить ее может только "
                                         "программа установки на том компьютере.");
 }
+#endif
 
 // A writer cut off before its fresh file took the file's name leaves that
 // fresh file beside it (a registry file the run was making, too): the
@@ -188,9 +187,9 @@ TEST_F(RecoveryTest, TheRecoveryTakesAwayWhatACutOffWriterLeftBesideAFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(UserPath());
+        fs::remove_all(TempDir::Utf8Path(UserPath()));
         fs::remove_all(folder);
-        const std::string path = UserPath() + c.name;
+        const std::string path = UserPath() + TempDir::Native(c.name);
         TJournalHeader header;
         header.ProgramKey = "Zet";
         header.SetupType = 5;
@@ -211,20 +210,21 @@ TEST_F(RecoveryTest, TheRecoveryTakesAwayWhatACutOffWriterLeftBesideAFile)
         ASSERT_TRUE(run.has_value());
         const TUndoResult result = run->RollBack({});
         EXPECT_EQ(result.Failed, std::vector<std::string>{});
-        EXPECT_FALSE(fs::exists(path + ".~Ab12Cd"));
+        EXPECT_FALSE(platform::PathExists(path + ".~Ab12Cd"));
         if (c.before.empty())
-            EXPECT_FALSE(fs::exists(path));
+            EXPECT_FALSE(platform::PathExists(path));
         else
             EXPECT_EQ(TempDir::Read(path), c.before);
     }
 }
 
 // What kills leave in the store goes at the next start, so that they do not
-// pile folders up there: a journal without one whole line (its run was
-// killed as it began and changed nothing), and a run's folder on its way out
-// (a removal of it killed half way), which no reader takes for a journal
-// meanwhile. Any line may be a record, and a journal its run still holds is
-// being written.
+// pile folders up there: a run's folder without a journal or with one
+// without one whole line (its run was killed as it began and changed
+// nothing), and a run's folder on its way out (a removal of it killed half
+// way), which no reader takes for a journal meanwhile. Any line may be a
+// record, and a journal that a live run holds, here or in another process,
+// is being written.
 TEST_F(RecoveryTest, AStartTakesAwayWhatKillsLeftInTheJournalStore)
 {
     const std::string journals = dir_ / "state/journals";
@@ -234,17 +234,20 @@ TEST_F(RecoveryTest, AStartTakesAwayWhatKillsLeftInTheJournalStore)
     dir_.Write("state/journals/cut-line/journal", "0badf00d run\t1\tZet\tЗет");
     dir_.Write("state/journals/unreadable-line/journal", "00000000 run\t9\tformat of a later build\n");
     dir_.Write("state/journals/held/journal", "");
+    dir_.Write("state/journals/held-elsewhere/journal", "");
+    fs::create_directories(journals + "/no-journal");
     const std::string installed = PlantJournal("installed", "Other", kJournalOutcomeInstalled);
     fs::copy(installed, journals + "/removed.gone");
     fs::create_directories(journals + "/emptied.gone");
     const TJournalHold held = TJournalHold::TryExisting(journals + "/held/journal");
     ASSERT_TRUE(held.Held());
+    const auto heldElsewhere = test::JournalHeldElsewhere(TempDir::Native(journals + "/held-elsewhere/journal"));
     ASSERT_EQ(StoredJournals().size(), 1u);
 
     RecoverInterruptedRuns("Zet", {});
-    for (const char* gone : {"empty", "with-copy", "cut-line", "removed.gone", "emptied.gone"})
+    for (const char* gone : {"no-journal", "empty", "with-copy", "cut-line", "removed.gone", "emptied.gone"})
         EXPECT_FALSE(fs::exists(journals + "/" + gone)) << gone;
-    for (const char* kept : {"unreadable-line", "held", "installed"})
+    for (const char* kept : {"unreadable-line", "held", "held-elsewhere", "installed"})
         EXPECT_TRUE(fs::exists(journals + "/" + kept + "/journal")) << kept;
 }
 
@@ -252,15 +255,15 @@ TEST_F(RecoveryTest, AStartTakesAwayWhatKillsLeftInTheJournalStore)
 // leaves a mark that would turn every other workplace away.
 TEST_F(RecoveryTest, AStartTakesAwayTheMarksOfRunsThatEnded)
 {
-    fs::create_directories(UserPath());
+    fs::create_directories(TempDir::Utf8Path(UserPath()));
     const std::string ended = PlantJournal("ended", "Zet", kJournalOutcomeInstalled);
     dir_.Write("state/journals/ended/copy-1", "kept for an undo that will not come");
     ASSERT_TRUE(PlaceTargetMark(UserPath(), OwnMark(ended)));
     RecoverInterruptedRuns("Zet", {});
-    EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
-    EXPECT_FALSE(fs::exists(ended + "/copy-1"));
-    EXPECT_TRUE(fs::exists(ended + "/journal"));
-    EXPECT_TRUE(fs::exists(UserPath() + "ended"));
+    EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
+    EXPECT_FALSE(platform::PathExists(ended + TempDir::Native("/copy-1")));
+    EXPECT_TRUE(platform::PathExists(ended + TempDir::Native("/journal")));
+    EXPECT_TRUE(platform::PathExists(UserPath() + "ended"));
 }
 
 } // namespace

@@ -1,23 +1,26 @@
 // Removing an installed workplace: the machine as it was before, except what
 // the user made; the common section while other workplaces use it.
+#include "config/PathUtils.h"
 #include "install/InstallRun.h"
 #include "install/Removal.h"
 #include "install/TargetMark.h"
-#include "platform/DirectoryClaim.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/MachineStore.h"
 #include "tests/install/InstallFixture.h"
-#include "tests/registry/ChildProcess.h"
+#include "tests/support/PendingRemovals.h"
+#include "tests/support/WideText.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/Unchangeable.h"
 
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -43,9 +46,16 @@ std::vector<PackageItem> ProductWithRemover()
     return items;
 }
 
+constexpr const char* kStepVariable = "NORVA_REMOVAL_STEP";
+
 class RemovalTest : public InstallFixture {
 protected:
-    void SetUp() override { MakePackage(ProductWithRemover(), kIniWithRemover); }
+    void SetUp() override
+    {
+        // A second process opens its parent's package when it installs.
+        if (test::ParentFolder().empty())
+            MakePackage(ProductWithRemover(), kIniWithRemover);
+    }
 
     void Install(TInstallPlan plan)
     {
@@ -60,6 +70,17 @@ protected:
         plan.ProgramFolder = "Зет Второе";
         plan.DesktopShortcuts = false;
         return plan;
+    }
+
+    // This test program again, in this test's folder, for one step
+    // (AStepInAProcessOfItsOwn): "install" the product or "remove" it, which
+    // says "removing" when it begins and then how it ended. Every setup run
+    // of a process claims its folders until the process ends, so a removal
+    // cut off and run again, or one that meets a setup still running, needs
+    // processes of its own.
+    std::unique_ptr<test::ChildProcess> StartInAProcessOfItsOwn(const std::string& step) const
+    {
+        return test::StartTestCase("RemovalTest.AStepInAProcessOfItsOwn", dir_.Path(), {{kStepVariable, step}});
     }
 
     TRemovalReport Remove(const std::string& userPath, const TRemovalOptions& options = {})
@@ -77,7 +98,7 @@ protected:
     {
         std::map<std::string, std::map<std::string, std::string>> state;
         for (const std::string& root : {CommonPath(), UserPath(), dir_ / "home", dir_ / "store"})
-            state[root] = fs::exists(root) ? Snapshot(root) : std::map<std::string, std::string>{};
+            state[root] = platform::PathExists(root) ? Snapshot(root) : std::map<std::string, std::string>{};
         return state;
     }
 };
@@ -130,12 +151,12 @@ TEST_F(RemovalTest, AfterAnUpdateTheUpdatesBackupsGoToo)
     }
     MakePackage(items, kIniWithRemover);
     Install(Plan(stUpdateUser));
-    ASSERT_TRUE(fs::exists(UserPath() + "Bin/Zet.bkp"));
-    ASSERT_TRUE(fs::exists(UserPath() + "Readme.bkp"));
+    ASSERT_TRUE(platform::PathExists(UserPath() + TempDir::Native("Bin/Zet.bkp")));
+    ASSERT_TRUE(platform::PathExists(UserPath() + "Readme.bkp"));
     const TRemovalReport report = Remove(UserPath());
     EXPECT_EQ(report.KeptChanged, std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(UserPath()));
-    EXPECT_FALSE(fs::exists(CommonPath()));
+    EXPECT_FALSE(platform::PathExists(UserPath()));
+    EXPECT_FALSE(platform::PathExists(CommonPath()));
 }
 
 TEST_F(RemovalTest, OfTwoWorkplacesTheRemovedOneGoesAndTheOtherStillStarts)
@@ -144,34 +165,40 @@ TEST_F(RemovalTest, OfTwoWorkplacesTheRemovedOneGoesAndTheOtherStillStarts)
     Install(SecondWorkplace());
     const std::string second = SecondWorkplace().UserPath;
     const auto secondBefore = Snapshot(second);
-    const auto map = test::RegistryValues(CommonPath() + "Profiles/Profiles.map");
+    const auto map = test::RegistryValues(CommonPath() + TempDir::Native("Profiles/Profiles.map"));
 
     const TRemovalReport report = Remove(UserPath());
     EXPECT_TRUE(report.CommonInUse);
     EXPECT_FALSE(report.CommonRemoved);
-    EXPECT_FALSE(fs::exists(UserPath()));
-    EXPECT_FALSE(fs::exists(Desktop() + "/Зет.desktop"));
+    EXPECT_FALSE(platform::PathExists(UserPath()));
+    EXPECT_FALSE(platform::PathExists(Desktop() + TempDir::Native("/Зет") + platform::kShortcutExtension));
     // The other workplace: its files, its entry and link to the common
     // section, the map and its menu are as they were.
     EXPECT_EQ(Snapshot(second), secondBefore);
-    const TIniFile profiles(CommonPath() + "Profiles/Profiles.ini");
-    const std::string entry = TIniFile(second + "Bin/Zet.cmn").ReadString("Common", "DefaultUser", "");
+    const TIniFile profiles(CommonPath() + TempDir::Native("Profiles/Profiles.ini"));
+    const std::string entry = TIniFile(second + TempDir::Native("Bin/Zet.cmn")).ReadString("Common", "DefaultUser", "");
     EXPECT_EQ(profiles.ReadString(entry, "Path", ""), second);
     EXPECT_EQ(profiles.ReadSections(), (std::vector<std::string>{"admin", entry}));
-    EXPECT_EQ(test::RegistryValues(CommonPath() + "Profiles/Profiles.map"), map);
-    EXPECT_TRUE(fs::exists(CommonPath() + "Data/ledger.ini"));
-    EXPECT_TRUE(fs::exists(Applications() + "/Зет Второе/Зет.desktop"));
+    EXPECT_EQ(test::RegistryValues(CommonPath() + TempDir::Native("Profiles/Profiles.map")), map);
+    EXPECT_TRUE(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")));
+    EXPECT_TRUE(platform::PathExists(Applications() + TempDir::Native("/Зет Второе/Зет") + platform::kShortcutExtension));
     EXPECT_EQ(platform::ReadMachineValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet",
                                          "UninstallString"),
-              "\"" + second + "Bin/setup-remove\"");
+              "\"" + second + TempDir::Native("Bin/setup-remove") + "\"");
 
     // The last workplace takes the common section with it.
     const TRemovalReport last = Remove(second);
     EXPECT_TRUE(last.CommonRemoved);
-    EXPECT_FALSE(fs::exists(CommonPath()));
-    EXPECT_FALSE(fs::exists(second));
+    EXPECT_FALSE(platform::PathExists(CommonPath()));
+    EXPECT_FALSE(platform::PathExists(second));
     EXPECT_TRUE(StoredJournals().empty());
-    EXPECT_FALSE(fs::exists(dir_ / "store/software+microsoft+windows+currentversion+uninstall+zet.key"));
+    EXPECT_FALSE(platform::ReadMachineValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet",
+                                            "UninstallString")
+                     .has_value());
+#ifndef _WIN32
+    // The whole key, which is a file of the store's folder here.
+    EXPECT_FALSE(platform::PathExists(dir_ / "store/software+microsoft+windows+currentversion+uninstall+zet.key"));
+#endif
 }
 
 // Two workplaces of one user may share a Programs-menu folder: the later
@@ -228,14 +255,14 @@ TEST_F(RemovalTest, TheCommonOptionsOverruleTheOtherWorkplaces)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const std::string& folder : {CommonPath(), UserPath(), SecondWorkplace().UserPath, dir_ / "state"})
-            fs::remove_all(folder);
+            fs::remove_all(TempDir::Utf8Path(folder));
         Install(Plan(stFull));
         if (!c.commonStays)
             Install(SecondWorkplace());
         const TRemovalReport report = Remove(UserPath(), c.options);
-        EXPECT_EQ(fs::exists(CommonPath() + "Data/ledger.ini"), c.commonStays);
+        EXPECT_EQ(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")), c.commonStays);
         EXPECT_EQ(report.CommonRemoved, !c.commonStays);
-        EXPECT_FALSE(fs::exists(UserPath()));
+        EXPECT_FALSE(platform::PathExists(UserPath()));
     }
 }
 
@@ -244,13 +271,13 @@ TEST_F(RemovalTest, AnInstallationOnlyItsLogKnowsGoesAsTheLogListsIt)
 {
     dir_.Write("Рабочее место/заметки.txt", "пользователь");
     Install(Plan(stFull));
-    fs::remove_all(dir_ / "state");
+    fs::remove_all(TempDir::Utf8Path(dir_ / "state"));
     const TRemovalReport report = Remove(UserPath());
     EXPECT_EQ(report.Remaining, std::vector<std::string>{});
     EXPECT_EQ(Snapshot(UserPath()).size(), 1u);
-    EXPECT_FALSE(fs::exists(CommonPath() + "Data/ledger.ini"));
-    EXPECT_FALSE(fs::exists(Applications() + "/Зет Бухгалтерия"));
-    EXPECT_FALSE(fs::exists(Desktop() + "/Зет.desktop"));
+    EXPECT_FALSE(platform::PathExists(CommonPath() + TempDir::Native("Data/ledger.ini")));
+    EXPECT_FALSE(platform::PathExists(Applications() + TempDir::Native("/Зет Бухгалтерия")));
+    EXPECT_FALSE(platform::PathExists(Desktop() + TempDir::Native("/Зет") + platform::kShortcutExtension));
     EXPECT_FALSE(platform::ReadMachineValue("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zet",
                                             "UninstallString")
                      .has_value());
@@ -295,21 +322,22 @@ TEST_F(RemovalTest, AnInstallationOnlyItsLogKnowsRemovesNothingFromAFolderItsLin
 
 TEST_F(RemovalTest, ARemovalIsRefusedWhileAnotherSetupHoldsAFolderOrAnotherWorkplaceMarkedIt)
 {
+    // This process stands for the setup that still holds the folders it
+    // installed into: claims last as long as their process.
     Install(Plan(stFull));
     const auto before = Machine();
     {
-        test::ChildProcess holder([&](int output) {
-            if (::write(output, platform::ClaimDirectory(CommonPath()) ? "held\n" : "free\n", 5) == 5)
-                ::pause();
-        });
-        ASSERT_EQ(holder.ReadLine(), "held");
-        EXPECT_EQ(Remove(UserPath()).Refused, "В каталог «" + CommonPath() +
-                                                  "» сейчас идет установка из другой программы установки. "
-                                                  "Дождитесь, пожалуйста, ее окончания.");
+        const auto removal = StartInAProcessOfItsOwn("remove");
+        EXPECT_EQ(test::AnswerOf(*removal, {"removing", "nothing"}), "removing");
+        // The workplace's own folder is the first it claims.
+        EXPECT_EQ(removal->ReadLine(), "refused: В каталог «" + UserPath() +
+                                           "» сейчас идет установка из другой программы установки. "
+                                           "Дождитесь, пожалуйста, ее окончания.");
+        EXPECT_EQ(removal->Wait(), 0);
     }
     ASSERT_TRUE(PlaceTargetMark(UserPath(), {"ws2", "0BADF00D", "petrov", "/j"}));
     EXPECT_TRUE(Remove(UserPath()).Refused.starts_with("В каталоге «" + UserPath() + "» не закончена установка"));
-    fs::remove(UserPath() + kMarkFileName);
+    platform::RemoveFile(UserPath() + kMarkFileName);
     EXPECT_EQ(Machine(), before);
 }
 
@@ -327,8 +355,72 @@ TEST_F(RemovalTest, WhatCannotBeRemovedIsReportedAndARerunFinishes)
     // The records stay for the rerun.
     ASSERT_TRUE(FindInstallation(UserPath()).has_value());
     EXPECT_EQ(Remove(UserPath()).Remaining, std::vector<std::string>{});
-    EXPECT_FALSE(fs::exists(UserPath()));
-    EXPECT_FALSE(fs::exists(CommonPath()));
+    EXPECT_FALSE(platform::PathExists(UserPath()));
+    EXPECT_FALSE(platform::PathExists(CommonPath()));
+}
+
+// A file in use cannot go on Windows: it and the folders that stay only for
+// it are given to the system's removal at the next start, in that order, and
+// reported; the removal still counts as done. POSIX takes it at once.
+TEST_F(RemovalTest, WhatIsInUseGoesAtTheNextStartAndIsReported)
+{
+    Install(Plan(stFull));
+    const std::string program = UserPath() + TempDir::Native("Bin/Zet.exe");
+    const std::optional<TInstallation> installation = FindInstallation(UserPath());
+    ASSERT_TRUE(installation.has_value());
+    TRemovalReport report;
+    {
+#ifdef _WIN32
+        // Held as the system holds a running program's image: others may
+        // read it (the removal checks what it holds), not remove it.
+        const HANDLE running = ::CreateFileW(test::Utf16(program).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(running, INVALID_HANDLE_VALUE);
+        report = RemoveInstallation(*installation, {});
+        ::CloseHandle(running);
+#else
+        const platform::File running = platform::File::Open(program, platform::OpenMode::Read);
+        ASSERT_TRUE(running.IsOpen());
+        report = RemoveInstallation(*installation, {});
+#endif
+    }
+    EXPECT_EQ(report.Remaining, std::vector<std::string>{});
+    EXPECT_EQ(report.KeptChanged, std::vector<std::string>{});
+    EXPECT_FALSE(FindInstallation(UserPath()).has_value());
+#ifdef _WIN32
+    const std::vector<std::string> scheduled = {program, UserPath() + "Bin", StripBackslashes(UserPath())};
+    EXPECT_EQ(report.Scheduled, scheduled);
+    EXPECT_EQ(test::PendingRemovalsBelow(dir_.Path()), scheduled);
+    test::ForgetPendingRemovalsBelow(dir_.Path());
+    EXPECT_TRUE(platform::PathExists(program));
+    EXPECT_NE(RemovalReportText(*installation, report).find(std::string(kRemovalScheduled) + "\r" + program),
+              std::string::npos);
+#else
+    EXPECT_EQ(report.Scheduled, std::vector<std::string>{});
+    EXPECT_FALSE(platform::PathExists(UserPath()));
+#endif
+}
+
+// Run by ARemovalKilledMidwayAndRunAgainFinishes as a process of its own,
+// in that test's folder: the removal that is killed.
+TEST_F(RemovalTest, AStepInAProcessOfItsOwn)
+{
+    const char* step = std::getenv(kStepVariable);
+    if (test::ParentFolder().empty() || step == nullptr)
+        GTEST_SKIP() << "the other process of the removal tests that need one";
+    if (std::string(step) == "install") {
+        OpenPackage();
+        Install(Plan(stFull));
+        return;
+    }
+    const std::optional<TInstallation> installation = FindInstallation(UserPath());
+    std::cout << (installation ? "removing" : "nothing") << std::endl;
+    if (!installation)
+        return;
+    const TRemovalReport report = RemoveInstallation(*installation, {});
+    std::cout << (report.Refused.empty() ? "remaining: " + std::to_string(report.Remaining.size())
+                                         : "refused: " + report.Refused)
+              << std::endl;
 }
 
 // The journals go last, newest first: one that will not go (or a kill
@@ -361,24 +453,22 @@ TEST_F(RemovalTest, ARemovalKilledMidwayAndRunAgainFinishes)
     for (int trial = 0; trial < 6; ++trial) {
         SCOPED_TRACE(trial);
         for (const std::string& folder : {CommonPath(), UserPath(), dir_ / "home", dir_ / "store", dir_ / "state"})
-            fs::remove_all(folder);
-        fs::create_directories(Desktop());
-        Install(Plan(stFull));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const std::optional<TInstallation> installation = FindInstallation(UserPath());
-            RemoveInstallation(*installation, {});
-            ::_exit(0);
-        }
+            fs::remove_all(TempDir::Utf8Path(folder));
+        fs::create_directories(TempDir::Utf8Path(Desktop()));
+        archive_.reset(); // the second process opens it, exclusively
+        ASSERT_EQ(StartInAProcessOfItsOwn("install")->Wait(), 0);
+        const auto killed = StartInAProcessOfItsOwn("remove");
+        ASSERT_EQ(test::AnswerOf(*killed, {"removing", "nothing"}), "removing");
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (const std::optional<TInstallation> installation = FindInstallation(UserPath())) {
-            EXPECT_EQ(RemoveInstallation(*installation, {}).Remaining, std::vector<std::string>{});
+        killed->Kill();
+        killed->Wait();
+        const auto again = StartInAProcessOfItsOwn("remove");
+        if (test::AnswerOf(*again, {"removing", "nothing"}) == "removing") {
+            EXPECT_EQ(again->ReadLine(), "remaining: 0");
         }
-        EXPECT_FALSE(fs::exists(UserPath()));
-        EXPECT_FALSE(fs::exists(CommonPath()));
+        EXPECT_EQ(again->Wait(), 0);
+        EXPECT_FALSE(platform::PathExists(UserPath()));
+        EXPECT_FALSE(platform::PathExists(CommonPath()));
         // The home holds its desktop only, as before the installation.
         EXPECT_EQ(Snapshot(dir_ / "home").size(), 1u);
         EXPECT_TRUE(StoredJournals().empty());

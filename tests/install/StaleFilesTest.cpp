@@ -2,6 +2,7 @@
 // build no longer carries, unless the user changed it since.
 #include "install/InstallRun.h"
 #include "install/JournalStore.h"
+#include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
 #include "tests/support/TreeSnapshot.h"
 
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(StaleFilesTest, FilesTheNewBuildDropsGoToBackupsUnlessTheUserChangedThem)
 {
-    const std::string bin = UserPath() + "Bin/";
+    const std::string bin = UserPath() + TempDir::Native("Bin/");
     const struct {
         const char* what;
         // What happens to the old build's translation file before the update.
@@ -61,13 +62,13 @@ TEST_F(StaleFilesTest, FilesTheNewBuildDropsGoToBackupsUnlessTheUserChangedThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(UserPath());
+        fs::remove_all(TempDir::Utf8Path(UserPath()));
         fs::remove_all(dir_ / "state");
         ASSERT_EQ(Update(WithFiles({{"user\\Bin\\ru.lng", "перевод"}}), stFull), TRunState::Finished);
         c.meanwhile();
         const std::string content = TempDir::Read(bin + "ru.lng");
         ASSERT_EQ(Update(c.carried ? WithFiles({*c.carried}) : test::ProductItems()), TRunState::Finished);
-        EXPECT_EQ(fs::exists(bin + "ru.lng"), c.stays);
+        EXPECT_EQ(platform::PathExists(bin + "ru.lng"), c.stays);
         if (!c.stays) {
             EXPECT_EQ(TempDir::Read(bin + "ru.bkp"), content);
         }
@@ -84,8 +85,8 @@ TEST_F(StaleFilesTest, TheRollbackOfAFailedUpdateBringsTheDroppedFilesBack)
     dir_.Write("Рабочее место/Profile.pvx", "no registry file");
     const auto broken = Snapshot(UserPath());
     ASSERT_EQ(Update(test::ProductItems()), TRunState::Failed);
-    EXPECT_FALSE(fs::exists(UserPath() + "Bin/ru.lng"));
-    EXPECT_FALSE(fs::exists(UserPath() + "Help/old.hlp"));
+    EXPECT_FALSE(platform::PathExists(UserPath() + TempDir::Native("Bin/ru.lng")));
+    EXPECT_FALSE(platform::PathExists(UserPath() + TempDir::Native("Help/old.hlp")));
     EXPECT_EQ(run_->RollBack({}).Failed, std::vector<std::string>{});
     EXPECT_EQ(Snapshot(UserPath()), broken);
 }

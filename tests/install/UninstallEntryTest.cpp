@@ -69,15 +69,13 @@ TEST_F(UninstallEntryTest, TheEntryNamesTheProgramAsItIsSpelledOnDisk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(UserPath());
+        fs::remove_all(test::TempDir::Utf8Path(UserPath()));
         dir_.Write("Рабочее место/" + c.installed, "#!/bin/sh\n");
         MakePackage({{"user\\x", "x"}}, "[Common]\r\nUninstallCommand=" + c.configured + "\r\n");
         TInstallPlan plan = Plan(stFull);
         TRunContext run(plan, observer_, Archive(), Ini());
         TUninstallEntryStep().Run(run);
-        std::string command = c.command;
-        std::replace(command.begin(), command.end(), '/', platform::kPathSeparator);
-        std::string expected = "\"" + UserPath() + command;
+        std::string expected = "\"" + UserPath() + test::TempDir::Native(c.command);
         if (c.configured.front() == '"')
             expected += UserPath();
         EXPECT_EQ(platform::ReadMachineValue(kKey, "UninstallString"), expected);

@@ -1,8 +1,6 @@
 #include "platform/DirectoryClaim.h"
 
-#include "platform/ExecutablePath.h"
-#include "tests/registry/ChildProcess.h"
-#include "tests/support/Environment.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -37,16 +35,8 @@ TEST(DirectoryClaim, HolderInAProcessOfItsOwn)
 // until it is killed.
 std::unique_ptr<ChildProcess> HeldElsewhere(const std::string& directory)
 {
-    test::SetEnvironment(kHeldVariable, directory);
-    auto child = std::make_unique<ChildProcess>(
-        std::vector<std::string> {ExecutablePath(), "--gtest_filter=DirectoryClaim.HolderInAProcessOfItsOwn"});
-    test::UnsetEnvironment(kHeldVariable);
-    // The test framework has its say first.
-    std::string line;
-    do
-        line = child->ReadLine();
-    while (!line.empty() && line != "held" && line != "refused");
-    EXPECT_EQ(line, "held");
+    auto child = test::StartTestCase("DirectoryClaim.HolderInAProcessOfItsOwn", {}, {{kHeldVariable, directory}});
+    EXPECT_EQ(test::AnswerOf(*child, {"held", "refused"}), "held");
     return child;
 }
 
@@ -90,6 +80,25 @@ TEST(DirectoryClaim, AnotherProcessIsRefusedUntilItsHolderEnds)
     EXPECT_TRUE(ClaimDirectory(target));
     // Ours now, and ours again.
     EXPECT_TRUE(ClaimDirectory(target));
+    test::UnsetEnvironment("NORVA_RUNTIME_DIR");
+}
+
+// A setup claims its directories before it makes them: the claim of one not
+// there yet, with or without its separator at the end, is the claim of the
+// directory once it is made.
+TEST(DirectoryClaim, ADirectoryClaimedBeforeItIsMadeStaysClaimed)
+{
+    TempDir dir;
+    test::SetEnvironment("NORVA_RUNTIME_DIR", dir / "runtime");
+    for (const std::string& spelled : {dir / "Новый/", dir / "другой"}) {
+        SCOPED_TRACE(spelled);
+        auto holder = HeldElsewhere(spelled);
+        std::filesystem::create_directories(TempDir::Utf8Path(spelled));
+        const std::string plain = spelled.back() == '/' || spelled.back() == '\\' ? spelled.substr(0, spelled.size() - 1)
+                                                                                  : spelled;
+        EXPECT_FALSE(ClaimDirectory(plain));
+        EXPECT_FALSE(ClaimDirectory(plain + TempDir::Native("/")));
+    }
     test::UnsetEnvironment("NORVA_RUNTIME_DIR");
 }
 

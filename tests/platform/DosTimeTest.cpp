@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <string>
 
 namespace norva::platform {
@@ -27,7 +28,7 @@ TEST(DosTime, UtcWallClockIsTheSameInEveryZone)
     };
     const struct {
         const char* what;
-        std::time_t time;
+        std::int64_t time;
         uint32_t expected;
     } cases[] = {
         {"an afternoon", 1700000000, dos(2023, 11, 14, 22, 13, 20)},
@@ -36,18 +37,26 @@ TEST(DosTime, UtcWallClockIsTheSameInEveryZone)
         {"before 1980", 0, dos(1980, 1, 1, 0, 0, 0)},
         {"after 2107: the same date in 2107", 4354819200 + 86400 * 2, dos(2107, 1, 3, 0, 0, 0)},
     };
+    // A 32-bit time_t (the i686 Windows build's) ends in 2038.
+    const auto fits = [](std::int64_t time) { return time <= std::numeric_limits<std::time_t>::max(); };
 #ifdef _WIN32
     // Windows takes its zone from the system, not from TZ: the machine's own.
-    for (const auto& c : cases)
-        EXPECT_EQ(DosDateTimeFromUtcTime(c.time), c.expected) << c.what;
+    for (const auto& c : cases) {
+        if (fits(c.time)) {
+            EXPECT_EQ(DosDateTimeFromUtcTime(static_cast<std::time_t>(c.time)), c.expected) << c.what;
+        }
+    }
 #else
     const char* saved = std::getenv("TZ");
     const std::string savedZone = saved != nullptr ? saved : "";
     for (const char* zone : {"UTC", "Asia/Tokyo", "America/New_York", "Australia/Lord_Howe"}) {
         ::setenv("TZ", zone, 1);
         ::tzset();
-        for (const auto& c : cases)
-            EXPECT_EQ(DosDateTimeFromUtcTime(c.time), c.expected) << zone << ": " << c.what;
+        for (const auto& c : cases) {
+            if (fits(c.time)) {
+                EXPECT_EQ(DosDateTimeFromUtcTime(static_cast<std::time_t>(c.time)), c.expected) << zone << ": " << c.what;
+            }
+        }
     }
     if (saved != nullptr)
         ::setenv("TZ", savedZone.c_str(), 1);

@@ -7,16 +7,15 @@
 #include "platform/FileSystem.h"
 #include "platform/Volumes.h"
 #include "platform/win32/System.h"
+#include "tests/support/DirectoryLink.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
-#include <winioctl.h>
 
 namespace norva {
 namespace {
@@ -27,48 +26,6 @@ using platform::File;
 using platform::OpenMode;
 using platform::Placed;
 using test::TempDir;
-
-std::wstring Wide(const std::string& text)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
-// A junction at link leading to target, made as the shell's "mklink /J"
-// makes one; false where the system refuses.
-bool MakeJunction(const std::string& link, const std::string& target)
-{
-    if (!::CreateDirectoryW(Wide(link).c_str(), nullptr))
-        return false;
-    const HANDLE handle = ::CreateFileW(Wide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const std::wstring substitute = L"\\??\\" + Wide(target);
-    const std::wstring print = Wide(target);
-    // REPARSE_DATA_BUFFER's mount-point form, written out by hand.
-    std::vector<unsigned char> buffer(8 + 8 + (substitute.size() + print.size() + 2) * 2, 0);
-    const auto put16 = [&](size_t at, size_t value) {
-        buffer[at] = static_cast<unsigned char>(value & 0xFF);
-        buffer[at + 1] = static_cast<unsigned char>(value >> 8);
-    };
-    const uint32_t tag = IO_REPARSE_TAG_MOUNT_POINT;
-    std::memcpy(buffer.data(), &tag, 4);
-    put16(4, buffer.size() - 8);
-    put16(8, 0);
-    put16(10, substitute.size() * 2);
-    put16(12, (substitute.size() + 1) * 2);
-    put16(14, print.size() * 2);
-    std::memcpy(buffer.data() + 16, substitute.data(), substitute.size() * 2);
-    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * 2, print.data(), print.size() * 2);
-    DWORD returned = 0;
-    const bool made = ::DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(),
-                                        static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
-    ::CloseHandle(handle);
-    return made;
-}
 
 std::string ReadAll(const std::string& path)
 {
@@ -109,7 +66,7 @@ TEST(Win32FileLayer, JunctionsBelowATargetAreRefusedAsLinks)
     const std::string outside = dir / "outside";
     ASSERT_TRUE(platform::CreateDirectory(outside));
     ASSERT_TRUE(platform::CreateDirectory(dir / "target"));
-    if (!MakeJunction(dir / "target/Bin", outside))
+    if (!test::MakeDirectoryLink(dir / "target/Bin", outside))
         GTEST_SKIP() << "the system makes no junctions here";
     Directory target = Directory::Open(dir / "target");
     ASSERT_TRUE(target.IsOpen());
@@ -123,7 +80,7 @@ TEST(Win32FileLayer, JunctionsBelowATargetAreRefusedAsLinks)
     EXPECT_EQ(target.KindOf("Bin"), EntryKind::Missing);
     EXPECT_TRUE(platform::DirectoryExists(outside));
     // The target itself may be a junction: the caller named it.
-    ASSERT_TRUE(MakeJunction(dir / "via", dir / "target"));
+    ASSERT_TRUE(test::MakeDirectoryLink(dir / "via", dir / "target"));
     Directory via = Directory::Open(dir / "via");
     ASSERT_TRUE(via.IsOpen());
     EXPECT_TRUE(via.CreateChild("made"));

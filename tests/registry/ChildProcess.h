@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 #ifdef _WIN32
+#include "tests/support/WideText.h"
+
 #include <windows.h>
 #else
 #include <csignal>
@@ -14,6 +17,23 @@
 #endif
 
 namespace norva::test {
+
+#ifdef _WIN32
+// The exit code of a process that Kill or EndAtOnce ended.
+inline constexpr UINT kKilledExitCode = 0xDEAD;
+#endif
+
+// Ends this process at once, as Kill ends a child or a power loss a run: no
+// handler, destructor or buffer flush has its say.
+[[noreturn]] inline void EndAtOnce()
+{
+#ifdef _WIN32
+    ::TerminateProcess(::GetCurrentProcess(), kKilledExitCode);
+#else
+    ::raise(SIGKILL);
+#endif
+    std::abort();
+}
 
 // A helper program run as a real second process, with a pipe to its input
 // (closing it tells the helper to end) and one from its output; or, on POSIX,
@@ -34,7 +54,7 @@ public:
         ::SetHandleInformation(fromChild_, HANDLE_FLAG_INHERIT, 0);
         std::wstring commandLine;
         for (const std::string& arg : args)
-            commandLine += (commandLine.empty() ? L"\"" : L" \"") + Wide(arg) + L"\"";
+            commandLine += (commandLine.empty() ? L"\"" : L" \"") + Utf16(arg) + L"\"";
         STARTUPINFOW startup {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -93,7 +113,7 @@ public:
     void Kill()
     {
         if (process_ != nullptr)
-            ::TerminateProcess(process_, kKilled);
+            ::TerminateProcess(process_, kKilledExitCode);
     }
 
     int WaitFor(int milliseconds)
@@ -117,20 +137,10 @@ public:
         ::GetExitCodeProcess(process_, &code);
         ::CloseHandle(process_);
         process_ = nullptr;
-        return code == kKilled ? -1 : static_cast<int>(code);
+        return code == kKilledExitCode ? -1 : static_cast<int>(code);
     }
 
 private:
-    static constexpr UINT kKilled = 0xDEAD;
-
-    static std::wstring Wide(const std::string& text)
-    {
-        const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(length), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-        return wide;
-    }
-
     HANDLE process_ = nullptr;
     HANDLE toChild_ = nullptr;
     HANDLE fromChild_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/Environment.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <atomic>
@@ -15,11 +16,17 @@ namespace norva::test {
 // Gives each test its own shared-memory name prefix and the test program a
 // runtime folder of its own, so that tests neither meet each other nor a real
 // registry of this user. The folder lasts as long as the program because the
-// process's message endpoint lives there.
+// process's message endpoint lives there. A test's second process
+// (tests/support/SecondProcess.h) works in its parent's folder instead.
 class RegistryFixture : public ::testing::Test {
 protected:
     RegistryFixture()
     {
+        // A test's second process meets its parent's blocks and files.
+        if (!ParentFolder().empty()) {
+            prefix_ = std::getenv("NORVA_SHM_PREFIX") != nullptr ? std::getenv("NORVA_SHM_PREFIX") : "";
+            return;
+        }
         static std::atomic<int> counter {0};
         prefix_ = "norva-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-";
         test::SetEnvironment("NORVA_RUNTIME_DIR", Runtime());
@@ -45,7 +52,7 @@ protected:
         return runtime.Path();
     }
 
-    TempDir dir_;
+    TempDir dir_ {ParentFolder()};
     std::string prefix_;
 };
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace norva::test {
 
@@ -13,26 +14,20 @@ namespace norva::test {
 // contents when the test ends.
 class TempDir {
 public:
-    TempDir()
+    TempDir() { Make(); }
+    // The folder of another process's test, which this one works in and
+    // leaves to its owner; a fresh one when the name is empty.
+    explicit TempDir(std::string adopted) : path_(std::move(adopted)), owned_(path_.empty())
     {
-        // A name nobody has taken: creating the folder is what claims it.
-        std::random_device seed;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            char name[32];
-            std::snprintf(name, sizeof name, "norva-test-%08x", static_cast<unsigned>(seed()));
-            const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
-            std::error_code error;
-            if (std::filesystem::create_directory(candidate, error)) {
-                path_ = candidate.string();
-                return;
-            }
-        }
-        throw std::runtime_error("no temporary folder");
+        if (owned_)
+            Make();
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir()
     {
+        if (!owned_)
+            return;
         std::error_code ignored;
         // Read-only leftovers must not keep the folder alive.
         for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
@@ -48,7 +43,12 @@ public:
     // Writes a file below the folder, creating its parents.
     std::string Write(const std::string& name, const std::string& contents) const
     {
-        const std::string file = *this / name;
+        return WriteAt(*this / name, contents);
+    }
+
+    // The same for a file given by its full path.
+    static std::string WriteAt(const std::string& file, const std::string& contents)
+    {
         std::filesystem::create_directories(Utf8Path(file).parent_path());
         std::ofstream(Utf8Path(file), std::ios::binary) << contents;
         return file;
@@ -83,7 +83,25 @@ private:
     static constexpr char kSeparator = '/';
 #endif
 
+    void Make()
+    {
+        // A name nobody has taken: creating the folder is what claims it.
+        std::random_device seed;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char name[32];
+            std::snprintf(name, sizeof name, "norva-test-%08x", static_cast<unsigned>(seed()));
+            const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate.string();
+                return;
+            }
+        }
+        throw std::runtime_error("no temporary folder");
+    }
+
     std::string path_;
+    bool owned_ = true;
 };
 
 } // namespace norva::test

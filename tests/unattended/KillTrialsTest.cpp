@@ -1,5 +1,6 @@
-// Kill trials: an update of an installed product is killed (SIGKILL, which
-// no handler sees) at each kind of step, and during the rollback of a failed
+// Kill trials: an update of an installed product, run by a second process,
+// is killed (SIGKILL or TerminateProcess, which no handler sees) at each
+// kind of step, and during the rollback of a failed
 // run; the next start finds the run's journal and rolls it back, which must
 // leave every file the run touched, the registry files, the shortcuts, the
 // menu files and the machine store as they were before the run, and a
@@ -9,18 +10,19 @@
 #include "install/Recovery.h"
 #include "install/RunTexts.h"
 #include "install/TargetMark.h"
+#include "platform/FileSystem.h"
 #include "tests/install/InstallFixture.h"
+#include "tests/support/SecondProcess.h"
 #include "tests/support/TreeSnapshot.h"
 #include "unattended/UnattendedSetup.h"
 
 #include <chrono>
-#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace norva {
 namespace {
@@ -59,18 +61,44 @@ public:
     void ExtractionProgress(const std::string& entryText, int) override
     {
         if (!entryText.empty() && trial_.at == KillAt::ExtractedEntry && ++entries_ == trial_.count)
-            ::raise(SIGKILL);
+            test::EndAtOnce();
     }
 
 private:
     void DieIf(KillAt kind, const std::string& text) const
     {
         if (trial_.at == kind && text == trial_.text)
-            ::raise(SIGKILL);
+            test::EndAtOnce();
     }
     const Trial& trial_;
     int entries_ = 0;
 };
+
+// A program key the registry refuses fails the run in the map phase, after
+// the template was imported: that run's rollback is killed.
+const std::string kRefusedKey = "Zet#";
+
+const std::vector<Trial>& Trials()
+{
+    static const std::vector<Trial> trials = {
+        {"early in the extraction", KillAt::ExtractedEntry, {}, 2},
+        {"late in the extraction", KillAt::ExtractedEntry, {}, 12},
+        {"between the extraction and the map", KillAt::Phase, kPhaseDatabaseMap, 0},
+        {"in the user phase, after the profiles entry", KillAt::Step, kStepCmnFile, 0},
+        {"in the user phase, with a program attached to the map", KillAt::Step, kStepShortcuts, 0, true},
+        {"during the rollback of a failed run", KillAt::RollbackItem, {}, 4},
+        {"at a random moment", KillAt::Moment, {}},
+        {"at another random moment", KillAt::Moment, {}},
+        {"at a third random moment", KillAt::Moment, {}},
+    };
+    return trials;
+}
+
+// What a second process runs: the number of a trial (the whole update, to
+// time it, is the one past the table), or "old" or "new" for the
+// installation of a build. Every run of a process claims its folders until
+// the process ends, so no run of the trials can be this process's own.
+constexpr const char* kTrialVariable = "NORVA_KILL_TRIAL";
 
 // The old build with a translation file that the new one no longer carries,
 // and the new one with changed files and more data.
@@ -107,16 +135,24 @@ class KillTrialsTest : public InstallFixture {
 protected:
     void SetUp() override
     {
+        // A second process finds its parent's packages.
+        if (!test::ParentFolder().empty())
+            return;
         MakePackage(NewBuild(), IniOfBuild("8"));
         archive_.reset();
         fs::rename(dir_ / "package/_setup.dat", NewPack());
         fs::rename(dir_ / "package/_setup.ini", NewIni());
         MakePackage(OldBuild(), IniOfBuild("7"));
+        // Every run is a second process's, which opens the package itself,
+        // exclusively.
+        archive_.reset();
     }
 
     std::string NewPack() const { return dir_ / "package/new.dat"; }
     std::string NewIni() const { return dir_ / "package/new.ini"; }
-    std::string Map() const { return CommonPath() + "Profiles/Profiles.map"; }
+    std::string OldPack() const { return dir_ / "package/_setup.dat"; }
+    std::string OldIni() const { return dir_ / "package/_setup.ini"; }
+    std::string Map() const { return CommonPath() + TempDir::Native("Profiles/Profiles.map"); }
 
     TAnswers Answers() const
     {
@@ -130,6 +166,27 @@ protected:
         // "same" for a kill that came once the update was whole.
         answers.Accepted = {TTopic::NonEmptyFolder, TTopic::UpdateBuild, TTopic::SameBuild, TTopic::ReuseProgramFolder};
         return answers;
+    }
+
+    // Installs the build in a second process's run and says how it ended,
+    // with the run's output on the error stream.
+    void InstallBuild(const std::string& pack, const std::string& iniFile)
+    {
+        TSetupDat archive(pack);
+        const TSetupIniFile ini(iniFile);
+        const TUnattendedExit exit = Install(archive, ini);
+        std::cerr << output_;
+        std::cout << (exit == ueInstalled ? "installed" : "failed") << std::endl;
+    }
+
+    // A run of a second process to its end: "old" or "new" for a build's
+    // installation, which it says ended as "installed".
+    void RunInAProcessOfItsOwn(const std::string& what)
+    {
+        const auto child = test::StartTestCase("KillTrialsTest.UpdateInAProcessOfItsOwn", dir_.Path(),
+                                               {{kTrialVariable, what}});
+        EXPECT_EQ(test::AnswerOf(*child, {"installed", "failed"}), "installed") << what;
+        EXPECT_EQ(child->Wait(), 0) << what;
     }
 
     TUnattendedExit Install(TSetupDat& archive, const TSetupIniFile& ini)
@@ -148,9 +205,9 @@ protected:
     void InstallOldBuild()
     {
         for (const std::string& folder : {CommonPath(), UserPath(), dir_ / "home", dir_ / "store", dir_ / "state"})
-            fs::remove_all(folder);
-        fs::create_directories(Desktop());
-        ASSERT_EQ(Install(Archive(), Ini()), ueInstalled) << output_;
+            fs::remove_all(TempDir::Utf8Path(folder));
+        fs::create_directories(TempDir::Utf8Path(Desktop()));
+        RunInAProcessOfItsOwn("old");
         dir_.Write("Рабочее место/мои заметки.txt", "пользователь");
     }
 
@@ -160,19 +217,26 @@ protected:
     {
         std::map<std::string, std::map<std::string, std::string>> state;
         for (const std::string& root : {CommonPath(), UserPath(), dir_ / "home", dir_ / "store", dir_ / "state"})
-            state[root] = fs::exists(root) ? Snapshot(root) : std::map<std::string, std::string>{};
+            state[root] = platform::PathExists(root) ? Snapshot(root) : std::map<std::string, std::string>{};
         state["map"] = RegistryValues(Map());
         state["pvx"] = RegistryValues(UserPath() + "Profile.pvx");
         return state;
     }
 
-    // The update of the new build in a process of its own, which dies where
-    // the trial says (or runs to its end).
-    pid_t StartUpdate(const Trial& trial, const std::string& programKey)
+    // The update of the new build in a process of its own (this test program
+    // again, UpdateInAProcessOfItsOwn), which dies where the trial says or
+    // runs to its end; it has begun when this returns.
+    std::unique_ptr<test::ChildProcess> StartUpdate(size_t trial)
     {
-        const pid_t child = ::fork();
-        if (child != 0)
-            return child;
+        auto child = test::StartTestCase("KillTrialsTest.UpdateInAProcessOfItsOwn", dir_.Path(),
+                                         {{kTrialVariable, std::to_string(trial)}});
+        EXPECT_EQ(test::AnswerOf(*child, {"updating"}), "updating");
+        return child;
+    }
+
+    // The second process's update.
+    void Update(const Trial& trial, const std::string& programKey)
+    {
         TSetupDat archive(NewPack());
         const TSetupIniFile ini(NewIni());
         KillingObserver observer(trial);
@@ -181,26 +245,24 @@ protected:
         plan.ProgramVersion = "8";
         plan.FoundSections = {true, true};
         TInstallRun run(plan, observer, archive, ini);
+        std::cout << "updating" << std::endl;
         if (run.Execute() == TRunState::Failed && trial.at == KillAt::RollbackItem) {
             int undone = 0;
             run.RollBack([&](const std::string&) {
                 if (++undone == trial.count)
-                    ::raise(SIGKILL);
+                    test::EndAtOnce();
             });
         }
-        ::_exit(0);
     }
 
     // How long a whole update takes here, so that kills at a moment fall inside one.
     std::chrono::microseconds WholeUpdate()
     {
         InstallOldBuild();
-        archive_.reset();
+        const auto child = StartUpdate(Trials().size());
         const auto start = std::chrono::steady_clock::now();
-        int status = 0;
-        ::waitpid(StartUpdate({"timing", KillAt::Moment, {}, 0}, "Zet"), &status, 0);
+        child->Wait();
         const auto whole = std::chrono::steady_clock::now() - start;
-        MakePackage(OldBuild(), IniOfBuild("7"));
         return std::chrono::duration_cast<std::chrono::microseconds>(whole);
     }
 
@@ -208,6 +270,20 @@ protected:
 };
 
 // What differs between two states, one path a line, for a readable failure.
+// Wine's ReplaceFileW moves the file it replaces to a temporary "rf….tmp"
+// beside it before the new one takes the name, and a kill between leaves
+// that file; it is Wine's, not the run's, and no recovery may take a file it
+// did not make.
+bool IsWinesReplaceLeftover([[maybe_unused]] const std::string& path)
+{
+#ifdef _WIN32
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    return name.starts_with("rf") && name.ends_with(".tmp");
+#else
+    return false;
+#endif
+}
+
 std::string Differences(const std::map<std::string, std::map<std::string, std::string>>& before,
                         const std::map<std::string, std::map<std::string, std::string>>& after)
 {
@@ -215,6 +291,8 @@ std::string Differences(const std::map<std::string, std::map<std::string, std::s
     for (const auto& [root, files] : after) {
         const auto& old = before.at(root);
         for (const auto& [path, what] : files) {
+            if (!old.contains(path) && IsWinesReplaceLeftover(path))
+                continue;
             if (!old.contains(path))
                 text += "new: " + root + " " + path + "\n";
             else if (old.at(path) != what)
@@ -228,44 +306,47 @@ std::string Differences(const std::map<std::string, std::map<std::string, std::s
     return text;
 }
 
+// The second process of the trials: the update of one trial, the whole one
+// that is timed, or a build's installation.
+TEST_F(KillTrialsTest, UpdateInAProcessOfItsOwn)
+{
+    const char* number = std::getenv(kTrialVariable);
+    if (test::ParentFolder().empty() || number == nullptr)
+        GTEST_SKIP() << "the other process of AKilledUpdateIsRolledBackAtTheNextStartAndARerunSucceeds";
+    if (std::string(number) == "old" || std::string(number) == "new") {
+        InstallBuild(number[0] == 'o' ? OldPack() : NewPack(), number[0] == 'o' ? OldIni() : NewIni());
+        return;
+    }
+    const size_t trial = std::strtoul(number, nullptr, 10);
+    if (trial < Trials().size())
+        Update(Trials()[trial], Trials()[trial].at == KillAt::RollbackItem ? kRefusedKey : "Zet");
+    else
+        Update({"timing", KillAt::Moment, {}, 0}, "Zet");
+}
+
 TEST_F(KillTrialsTest, AKilledUpdateIsRolledBackAtTheNextStartAndARerunSucceeds)
 {
-    // A program key the registry refuses fails the run in the map phase,
-    // after the template was imported: that run's rollback is killed.
-    const std::string refusedKey = "Zet#";
-    const Trial trials[] = {
-        {"early in the extraction", KillAt::ExtractedEntry, {}, 2},
-        {"late in the extraction", KillAt::ExtractedEntry, {}, 12},
-        {"between the extraction and the map", KillAt::Phase, kPhaseDatabaseMap, 0},
-        {"in the user phase, after the profiles entry", KillAt::Step, kStepCmnFile, 0},
-        {"in the user phase, with a program attached to the map", KillAt::Step, kStepShortcuts, 0, true},
-        {"during the rollback of a failed run", KillAt::RollbackItem, {}, 4},
-        {"at a random moment", KillAt::Moment, {}},
-        {"at another random moment", KillAt::Moment, {}},
-        {"at a third random moment", KillAt::Moment, {}},
-    };
     const std::chrono::microseconds whole = WholeUpdate();
     std::mt19937 random(20250611);
     std::uniform_int_distribution<int64_t> delay(0, whole.count());
-    for (const Trial& trial : trials) {
+    for (size_t number = 0; number < Trials().size(); ++number) {
+        const Trial& trial = Trials()[number];
         SCOPED_TRACE(trial.what);
         InstallOldBuild();
-        archive_.reset(); // the update opens the package itself, exclusively
         const auto before = State();
         std::optional<TShareRegistry> attached;
         if (trial.attachedProgram)
             attached.emplace(Map());
 
-        const std::string key = trial.at == KillAt::RollbackItem ? refusedKey : "Zet";
-        const pid_t child = StartUpdate(trial, key);
+        const std::string key = trial.at == KillAt::RollbackItem ? kRefusedKey : "Zet";
+        const auto child = StartUpdate(number);
         if (trial.at == KillAt::Moment) {
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-            ::kill(child, SIGKILL);
+            child->Kill();
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int exit = child->Wait();
         if (trial.at != KillAt::Moment) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << "the run went past the point";
+            ASSERT_EQ(exit, -1) << "the run went past the point";
         }
 
         // A kill once the run had closed its journal leaves the new build,
@@ -284,7 +365,7 @@ TEST_F(KillTrialsTest, AKilledUpdateIsRolledBackAtTheNextStartAndARerunSucceeds)
         }
         EXPECT_TRUE(FindInterruptedRuns(key).empty());
         for (const std::string& target : {CommonPath(), UserPath()})
-            EXPECT_FALSE(fs::exists(target + kMarkFileName)) << target;
+            EXPECT_FALSE(platform::PathExists(target + kMarkFileName)) << target;
         if (!ended) {
             EXPECT_EQ(Differences(before, State()), "");
         }
@@ -295,14 +376,11 @@ TEST_F(KillTrialsTest, AKilledUpdateIsRolledBackAtTheNextStartAndARerunSucceeds)
             attached.reset();
         }
 
-        TSetupDat archive(NewPack());
-        const TSetupIniFile ini(NewIni());
-        ASSERT_EQ(Install(archive, ini), ueInstalled) << output_;
+        RunInAProcessOfItsOwn("new");
         EXPECT_EQ(RegistryValues(Map()).at("Норва-Софт\\%Версия%\\Zet"), "8.00");
-        EXPECT_EQ(TempDir::Read(UserPath() + "Bin/Zet.exe"), test::kProgramImage + " (новая сборка)");
-        EXPECT_FALSE(fs::exists(UserPath() + "Bin/ru.lng"));
+        EXPECT_EQ(TempDir::Read(UserPath() + TempDir::Native("Bin/Zet.exe")), test::kProgramImage + " (новая сборка)");
+        EXPECT_FALSE(platform::PathExists(UserPath() + TempDir::Native("Bin/ru.lng")));
         EXPECT_EQ(TempDir::Read(UserPath() + "мои заметки.txt"), "пользователь");
-        MakePackage(OldBuild(), IniOfBuild("7"));
     }
 }
 

@@ -267,14 +267,14 @@ TEST_F(FailedRunTest, WithoutRollbackTheExtractedFilesStay)
     EXPECT_EQ(TempDir::Read(UserPath() + "Readme.bkp"), "прежний");
     // Kept on purpose, the run is no interrupted one for the next start.
     EXPECT_TRUE(FindInterruptedRuns("Zet").empty());
-    EXPECT_FALSE(fs::exists(UserPath() + kMarkFileName));
+    EXPECT_FALSE(platform::PathExists(UserPath() + kMarkFileName));
 }
 
 // Another workplace's mark in the common section fails the run before it
 // changes anything: its rollback has nothing to undo, and says so.
 TEST_F(UnattendedSetupTest, AnotherWorkplacesMarkFailsTheRunWithNothingToRollBack)
 {
-    fs::create_directories(CommonPath());
+    fs::create_directories(TempDir::Utf8Path(CommonPath()));
     ASSERT_TRUE(PlaceTargetMark(CommonPath(), {"ws2", "0BADF00D", "petrov", "/var/lib/norva-setup/state/journals/j"}));
     EXPECT_EQ(Install(Answers(stFull) + "Accept=nonempty\r\n"), ueRunFailed);
     EXPECT_TRUE(output_.ends_with("Ошибка: В каталоге «" + CommonPath() +
@@ -284,7 +284,7 @@ TEST_F(UnattendedSetupTest, AnotherWorkplacesMarkFailsTheRunWithNothingToRollBac
                                   "Идет откат установки...\n"
                                   "Ошибка: Откатывать было нечего: установка ничего не успела изменить.\n"))
         << output_;
-    EXPECT_FALSE(fs::exists(UserPath()));
+    EXPECT_FALSE(platform::PathExists(UserPath()));
 }
 
 // An update leaves a file of the earlier build that the user changed, and
@@ -299,10 +299,10 @@ TEST_F(UnattendedSetupTest, AnUpdateNamesTheDroppedFilesItLeftBecauseTheyChanged
     MakePackage();
     ASSERT_EQ(Install(Answers(stFull) + "Accept=nonempty,same,reusefolder\r\n"), ueInstalled) << output_;
     EXPECT_NE(output_.find("Предупреждение: Эти файлы прежней установки новой сборке не нужны, но после установки их "
-                           "изменили, поэтому они оставлены: " + UserPath() + "Bin/ru.lng\n"),
+                           "изменили, поэтому они оставлены: " + UserPath() + TempDir::Native("Bin/ru.lng") + "\n"),
               std::string::npos)
         << output_;
-    EXPECT_EQ(TempDir::Read(UserPath() + "Bin/ru.lng"), "мой перевод");
+    EXPECT_EQ(TempDir::Read(UserPath() + TempDir::Native("Bin/ru.lng")), "мой перевод");
 }
 
 TEST_F(UnattendedSetupTest, AnInterruptDuringTheExtractionCancelsAndRollsBack)

@@ -3,12 +3,12 @@
 #include "install/JournalPlaces.h"
 #include "install/Recovery.h"
 #include "install/Removal.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileRemoval.h"
 #include "platform/FileSystem.h"
 #include "platform/Format.h"
 #include "platform/Process.h"
 
-#include <filesystem>
 
 namespace norva {
 
@@ -21,13 +21,15 @@ bool HandedToACopy(const TRemoveCommand& command, const std::string& self, const
 {
     if (platform::RunningProgramCanBeRemoved() || !LiesWithin(self, userPath))
         return false;
-    // The copy keeps the program's extension: Windows starts no file
-    // without ".exe".
-    const std::string copy = platform::TemporaryFolder() + platform::kPathSeparator + "setup-remove-" +
-                             std::to_string(platform::CurrentProcessId()) +
-                             std::filesystem::path(self).extension().string();
-    std::error_code error;
-    if (!std::filesystem::copy_file(self, copy, std::filesystem::copy_options::overwrite_existing, error))
+    // The copy keeps the program's extension, without which Windows starts
+    // nothing, and is made by the platform, which takes the UTF-8 names of a
+    // section that the library's narrow paths would read in the code page.
+    const size_t name = self.find_last_of(platform::kPathSeparator) + 1;
+    const size_t dot = self.find_last_of('.');
+    const std::string extension = dot != std::string::npos && dot > name ? self.substr(dot) : std::string();
+    const std::string copy = platform::TemporaryFolder() + platform::kPathSeparator + "setup-remove-"
+                             + std::to_string(platform::CurrentProcessId()) + extension;
+    if (!platform::ReplaceWithCopyOf(copy, self))
         return false;
     std::vector<std::string> arguments;
     for (const auto& [set, option] : {std::pair{command.Quiet, "--quiet"}, std::pair{command.KeepCommon, "--keep-common"},
@@ -36,7 +38,14 @@ bool HandedToACopy(const TRemoveCommand& command, const std::string& self, const
             arguments.push_back(option);
     }
     arguments.push_back(userPath);
-    return platform::StartDetachedProgram(copy, arguments);
+    if (!platform::StartDetachedProgram(copy, arguments)) {
+        platform::RemoveFile(copy);
+        return false;
+    }
+    // The copy cannot take itself away; the system does at the next start
+    // where it lets this user ask.
+    platform::RemoveAtNextStart(copy);
+    return true;
 }
 
 } // namespace
