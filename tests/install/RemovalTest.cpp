@@ -11,6 +11,7 @@
 #include "tests/support/PendingRemovals.h"
 #include "tests/support/WideText.h"
 #include "tests/support/SecondProcess.h"
+#include "tests/support/ShortcutReader.h"
 #include "tests/support/TreeSnapshot.h"
 #include "tests/support/Unchangeable.h"
 
@@ -228,12 +229,13 @@ TEST_F(RemovalTest, TwoWorkplacesSharingAMenuFolderLeaveNoShortcutOnceBothAreGon
         const auto home = Snapshot(dir_ / "home");
         Install(Plan(stFull));
         Install(second);
-        const std::string menu = Applications() + "/Зет Бухгалтерия/Зет.desktop";
-        ASSERT_NE(TempDir::Read(menu).find(second.UserPath), std::string::npos);
+        const std::string menu = test::ShortcutFile(Applications() + "/Зет Бухгалтерия/Зет");
+        // A shortcut starts its program in its workplace's user section.
+        ASSERT_EQ(test::ReadShortcut(menu).workingFolder, second.UserPath);
 
         Remove(c.laterFirst ? second.UserPath : UserPath());
-        if (fs::exists(menu)) {
-            EXPECT_NE(TempDir::Read(menu).find(c.laterFirst ? UserPath() : second.UserPath), std::string::npos)
+        if (platform::PathExists(menu)) {
+            EXPECT_EQ(test::ReadShortcut(menu).workingFolder, c.laterFirst ? UserPath() : second.UserPath)
                 << "a shortcut to the removed workplace stayed";
         }
         Remove(c.laterFirst ? UserPath() : second.UserPath);

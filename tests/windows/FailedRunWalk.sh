@@ -74,10 +74,9 @@ shot 8-fail-rollback-box "$box"
 press_in "$box" Return
 gone_window "$box" || fail "the rollback's box did not close on Return"
 shot 8-fail-rolled-back
-# (What the rollback takes back is not checked here yet: under Wine the
-# Windows journal's undo finds nothing to undo and leaves the extracted
-# files, a fault of the Windows core's rollback that its own tests show too
-# and that is being worked on.)
+# The rollback took back what the run had extracted.
+[ ! -e "$common/Data/ledger.ini" ] || fail "the rollback left the extracted files"
+[ -z "$(ls -A "$common")" ] || fail "the rollback left in the common section: $(ls -A "$common")"
 # "Выйти" closes the wizard.
 click "${finish[@]}"
 code=0

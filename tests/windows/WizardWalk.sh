@@ -130,10 +130,14 @@ for _ in $(seq 1 100); do
   window_titled "$remover" "!=" 1 >/dev/null || break
 done
 sleep 1
-# The records go with the entry. (The installed files and shortcuts are
-# still left by a removal under Wine, which reports them removed: a fault of
-# the Windows removal that is being worked on, so they are not checked here
-# yet.)
+# The installation goes whole: its files, shortcuts and both sections (the
+# last workplace takes the common one with it), and the records with the
+# entry.
+for gone in "$common/Profiles/Profiles.ini" "$common/Data/ledger.ini" "$user/Bin/ZetBuh.exe" \
+  "$user/Bin/setup-remove.exe" "$user/Profile.pvx" "$programs/$menu_folder/Зет Бухгалтерия.lnk" \
+  "$desktop/Зет Бухгалтерия.lnk" "$user" "$common"; do
+  [ ! -e "$gone" ] || fail "the removal left $gone"
+done
 [ -z "$(machine_value "$uninstall_key" UninstallString)" ] || fail "the removal left the uninstall entry"
 [ -z "$(machine_value 'HKLM\Software\NorvaSoft\ZetBuh' UserPath)" ] || fail "the removal left the remembered user path"
 [ ! -e "$user/Bin/_setup.log" ] || fail "the removal left the setup log"
