@@ -58,7 +58,13 @@ trap '"$root/tools/windows/wine-prefix.sh" --stop "$prefix"' EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # The wizard's walks put their screenshots beside the Linux ones.
 export NORVA_GALLERY="$root/build/gallery"
-ctest --test-dir build-win64 --output-on-failure -j "$jobs"
+# Now and then Wine starts a test program that ends at once without a word
+# (0.03 s, no output, under load). The cases that failed run once more, one
+# at a time, and are named: a case that fails twice fails the stage.
+if ! ctest --test-dir build-win64 --output-on-failure -j "$jobs"; then
+  echo "== Windows x86_64 tests: the failed cases once more"
+  ctest --test-dir build-win64 --output-on-failure --rerun-failed
+fi
 
 echo "== Windows i686 build"
 cmake -S . -B build-win32 -G Ninja "${link_build[@]}" -DNORVA_WERROR=ON \
