@@ -177,8 +177,9 @@ std::vector<std::string> LeftoverFreshFiles(const std::string& path)
 bool ReplaceWithLinkCopy(const std::string& /*path*/, const std::string& /*link*/)
 {
     // Symbolic links on Windows need a privilege that setups rarely hold,
-    // and the kinds of reparse points are many: the copy is refused, and an
-    // undo reports the path it could not bring back.
+    // and the kinds of reparse points are many: the copy is refused, so a
+    // run that would write where such a link stands fails with its write
+    // error before it changes anything there.
     return false;
 }
 
